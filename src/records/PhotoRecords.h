@@ -1,0 +1,116 @@
+#pragma once
+
+#include "AccountRecords.h"
+
+#include <QHashFunctions>
+#include <QList>
+
+namespace quillory {
+
+// One photo. Every text field is filled after reading; a default covers any gap.
+struct PhotoItem
+{
+    QString id;
+    QString title;
+    QString album;
+    QString star;
+    QString shop;
+    QString purchaseDate;
+    QString dateShort;
+    QString note;
+    QString url;
+    QString thumbUrl;
+    std::optional<qint64> sizeBytes;
+    OptString createdAt;
+
+    QString displayCategory() const;
+    QString shortDateLabel() const;
+    QString subtitleLine() const;
+
+    // Makes a service address absolute: full http(s) addresses stay as they
+    // are, paths are placed below the base URL.
+    static QString resolveURL(const QString &raw, const QString &baseURL);
+
+    bool operator==(const PhotoItem &) const = default;
+};
+
+size_t qHash(const PhotoItem &photo, size_t seed = 0) noexcept;
+
+inline const QString kUntitledPhoto = QStringLiteral("未命名照片");
+inline const QString kUncategorised = QStringLiteral("未分类");
+
+struct PhotosListResponse
+{
+    QList<PhotoItem> photos;
+    std::optional<Tenant> tenant;
+
+    bool operator==(const PhotosListResponse &) const = default;
+};
+
+struct PhotoSingleResponse
+{
+    std::optional<PhotoItem> photo;
+
+    bool operator==(const PhotoSingleResponse &) const = default;
+};
+
+struct StoragePlan
+{
+    QString id;
+    QString name;
+    std::optional<qint64> bytes;
+    std::optional<qint64> priceCents;
+    std::optional<qint64> durationDays;
+    OptString label;
+
+    bool operator==(const StoragePlan &) const = default;
+};
+
+struct StorageInfo
+{
+    static constexpr qint64 kDefaultTotalBytes = 50LL * 1024 * 1024;
+
+    qint64 usedBytes = 0;
+    qint64 totalBytes = kDefaultTotalBytes;
+    std::optional<qint64> photoCount;
+    double percent = 0;
+    OptString expiresAt;
+    std::optional<bool> expired;
+    std::optional<QList<StoragePlan>> plans;
+
+    // What the app holds before the first storage reply and after sign-out.
+    static StorageInfo empty();
+
+    bool operator==(const StorageInfo &) const = default;
+};
+
+struct StorageResponse
+{
+    std::optional<StorageInfo> storage;
+
+    bool operator==(const StorageResponse &) const = default;
+};
+
+template <> std::optional<PhotoItem> readRecord<PhotoItem>(const QJsonValue &, const ReadContext &);
+template <>
+std::optional<PhotosListResponse> readRecord<PhotosListResponse>(const QJsonValue &,
+                                                                 const ReadContext &);
+template <>
+std::optional<PhotoSingleResponse> readRecord<PhotoSingleResponse>(const QJsonValue &,
+                                                                   const ReadContext &);
+template <>
+std::optional<StoragePlan> readRecord<StoragePlan>(const QJsonValue &, const ReadContext &);
+template <>
+std::optional<StorageInfo> readRecord<StorageInfo>(const QJsonValue &, const ReadContext &);
+template <>
+std::optional<StorageResponse> readRecord<StorageResponse>(const QJsonValue &,
+                                                           const ReadContext &);
+
+void write(JsonWriter &w, const PhotoItem &p);
+void write(JsonWriter &w, const PhotosListResponse &r);
+void write(JsonWriter &w, const PhotoSingleResponse &r);
+void write(JsonWriter &w, const StoragePlan &p);
+void write(JsonWriter &w, const StorageInfo &s);
+void write(JsonWriter &w, const StorageResponse &r);
+
+} // namespace quillory

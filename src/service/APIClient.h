@@ -1,0 +1,151 @@
+#pragma once
+
+#include "APIError.h"
+#include "records/AccountRecords.h"
+#include "records/Envelope.h"
+#include "records/PhotoRecords.h"
+#include "records/TeamRecords.h"
+#include "records/WatermarkRecords.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QMap>
+#include <QNetworkRequest>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace quillory {
+
+struct ClientOptions
+{
+    // No byte moving for this long aborts the transfer.
+    std::chrono::milliseconds idleTimeout{30'000};
+    // The whole request, reply body included, must finish within this.
+    std::chrono::milliseconds totalTimeout{60'000};
+};
+
+// What came back from the service before the envelope is looked at.
+struct RawReply
+{
+    int status = 0; // 0 when no HTTP reply was involved
+    QByteArray body;
+};
+
+// The one client of the photo-keeping service. It keeps no state besides its
+// configuration and its network access manager: no retries, no caches, no
+// token of its own. Use it from the thread that created it.
+class APIClient
+{
+public:
+    explicit APIClient(const QString &baseURL, ClientOptions options = {});
+    ~APIClient();
+    APIClient(const APIClient &) = delete;
+    APIClient &operator=(const APIClient &) = delete;
+
+    // The process-wide client, created on first use from AppConfig::baseURL().
+    static APIClient &shared();
+
+    const QString &baseURL() const { return m_baseURL; }
+    // https origins, or http only for loopback hosts.
+    bool isBaseURLAllowed() const { return m_baseAllowed; }
+
+    // The generic operation: every endpoint but the upload goes through it.
+    template <class T>
+    QCoro::Task<T> request(QString path, QByteArray method, QString token,
+                           std::optional<QJsonObject> body = std::nullopt);
+
+    // Session
+    QCoro::Task<LoginResponse> login(QString username, QString password);
+    QCoro::Task<MeResponse> fetchMe(QString token);
+    QCoro::Task<> logout(QString token);
+
+    // Account, photos, storage
+    QCoro::Task<MeResponse> updateProfile(QString token, QString tenantName);
+    QCoro::Task<PasswordChangeResponse> changePassword(QString token, QString currentPassword,
+                                                       QString newPassword);
+    QCoro::Task<PhotosListResponse> fetchPhotos(QString token);
+    QCoro::Task<PhotoSingleResponse> updatePhoto(QString token, QString id, QString title,
+                                                 QString album, QString purchaseDate,
+                                                 QString note, QString star, QString shop);
+    QCoro::Task<> deletePhoto(QString token, QString id);
+    QCoro::Task<StorageResponse> fetchStorage(QString token);
+    QCoro::Task<PhotoSingleResponse> uploadPhoto(QString token, QByteArray imageData,
+                                                 QString filename, QMap<QString, QString> fields);
+
+    // Watermark names and style
+    QCoro::Task<WatermarkNamesResponse> fetchWatermarkNames(QString token);
+    QCoro::Task<WatermarkNamesResponse> addWatermarkName(QString token, QString name);
+    QCoro::Task<WatermarkNamesResponse> updateWatermarkName(QString token, QString id,
+                                                            std::optional<QString> name,
+                                                            std::optional<bool> isDefault);
+    QCoro::Task<WatermarkNamesResponse> deleteWatermarkName(QString token, QString id);
+    QCoro::Task<WatermarkNamesResponse> selectWatermarkName(QString token, QString id);
+    QCoro::Task<WatermarkSettingsResponse> fetchWatermarkSettings(QString token);
+    QCoro::Task<WatermarkSettingsResponse> saveWatermarkSettings(QString token,
+                                                                 WatermarkSettings settings);
+
+    // Teams
+    QCoro::Task<TeamResponse> fetchTeam(QString token);
+    QCoro::Task<TeamResponse> joinTeam(QString token, QString teamCode);
+    QCoro::Task<TeamResponse> leaveTeam(QString token, QString tenantId);
+    QCoro::Task<TeamResponse> removeTeamMember(QString token, QString memberId);
+    QCoro::Task<TeamResponse> approveTeamRequest(QString token, QString requestId);
+    QCoro::Task<TeamResponse> rejectTeamRequest(QString token, QString requestId);
+    QCoro::Task<TeamResponse> cancelTeamRequest(QString token, QString requestId);
+    QCoro::Task<TeamResponse> resetTeamCode(QString token);
+
+private:
+    // Builds and sends one request; throws APIError for an unusable URL and
+    // PlatformError when the transfer fails.
+    QCoro::Task<RawReply> send(QString path, QByteArray method, QString token,
+                               std::optional<QJsonObject> body);
+    QCoro::Task<RawReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body,
+                                   bool hasBody);
+    ReadContext readContext() const { return ReadContext{m_baseURL}; }
+
+    QString m_baseURL;
+    bool m_baseAllowed = false;
+    ClientOptions m_options;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+// Turns a reply into the payload or the APIError of the outcome table.
+template <class T> T decideReply(const RawReply &reply, const ReadContext &ctx);
+// The success rule of the operations without a payload.
+void decideEmptyReply(const RawReply &reply);
+// The upload's own success rule.
+PhotoSingleResponse decideUploadReply(const RawReply &reply, const ReadContext &ctx);
+
+// "请求失败 (STATUS)"
+QString fallbackMessage(int status);
+[[noreturn]] void throwUnreadable(int status);
+[[noreturn]] void throwRefusal(const OptString &code, const OptString &message, int status);
+
+template <class T> T decideReply(const RawReply &reply, const ReadContext &ctx)
+{
+    const auto env = readEnvelope<T>(reply.body, ctx);
+    if (!env)
+        throwUnreadable(reply.status);
+    if (reply.status >= 200 && reply.status <= 299 && env->ok && env->data)
+        return std::move(*env->data);
+    throwRefusal(env->code, env->message, reply.status);
+}
+
+template <class T>
+QCoro::Task<T> APIClient::request(QString path, QByteArray method, QString token,
+                                  std::optional<QJsonObject> body)
+{
+    const RawReply reply = co_await send(std::move(path), std::move(method), std::move(token),
+                                         std::move(body));
+    if constexpr (std::is_same_v<T, EmptyData>) {
+        decideEmptyReply(reply);
+        co_return EmptyData{};
+    } else {
+        co_return decideReply<T>(reply, readContext());
+    }
+}
+
+} // namespace quillory
