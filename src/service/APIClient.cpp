@@ -45,16 +45,20 @@ bool isSerializable(const QJsonValue &value)
     }
 }
 
-// HTTP status errors (4xx and 5xx) still carry a reply to read; every other
-// error means the transfer itself failed.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// Qt reports an HTTP error status (4xx, 5xx) as a reply error too, though the
+// reply is complete and its body must be read. Only the other errors mean the
+// transfer itself failed.
+bool isTransportFailure(QNetworkReply::NetworkError error, bool hasStatus)
 {
     if (error == QNetworkReply::NoError)
         return false;
+    if (!hasStatus)
+        return true;
     const int code = int(error);
-    const bool contentError = code >= 201 && code <= 299;
-    const bool serverError = code >= 401 && code <= 499;
-    return !(contentError || serverError);
+    const bool statusError = (code >= 201 && code <= 299) || (code >= 401 && code <= 499) ||
+                             error == QNetworkReply::ProtocolInvalidOperationError ||
+                             error == QNetworkReply::ProxyAuthenticationRequiredError;
+    return !statusError;
 }
 
 QString transportDescription(QNetworkReply::NetworkError error, bool timedOut,
@@ -70,9 +74,9 @@ QString transportDescription(QNetworkReply::NetworkError error, bool timedOut,
     case QNetworkReply::HostNotFoundError:
         return u"未能找到使用指定主机名的服务器。"_s;
     case QNetworkReply::TimeoutError:
-        return u"请求超时。"_s;
     case QNetworkReply::OperationCanceledError:
-        return u"已取消。"_s;
+        // Nothing but the idle time-out cancels a request of this client.
+        return u"请求超时。"_s;
     case QNetworkReply::SslHandshakeFailedError:
         return u"发生了 SSL 错误，无法建立与该服务器的安全连接。"_s;
     case QNetworkReply::TemporaryNetworkFailureError:
@@ -210,7 +214,7 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
-    if (timedOut || isTransportFailure(error))
+    if (timedOut || isTransportFailure(error, statusAttribute.isValid()))
         throw PlatformError(PlatformError::Kind::Transport, int(error),
                             transportDescription(error, timedOut, raw->errorString()));
     co_return RawReply{statusAttribute.isValid() ? statusAttribute.toInt() : 0, raw->readAll()};

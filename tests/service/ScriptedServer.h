@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A loopback HTTP/1.1 server for transport tests: it records every request
+// exactly as it arrived and answers from a script, one entry per request.
+class ScriptedServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; // the request target as sent, percent-encoding intact
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        // The value of a header (names compared case-insensitively); null when absent.
+        QByteArray header(const QByteArray &name) const;
+        bool hasHeader(const QByteArray &name) const { return !header(name).isNull(); }
+    };
+
+    struct Reply
+    {
+        enum class Mode {
+            Complete,     // status line, headers, whole body
+            CloseMidBody, // announces a longer body than it sends, then closes
+            NeverAnswer,  // reads the request and stays silent
+        };
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+        Reply(int status_ = 200, QByteArray body_ = {},
+              QByteArray contentType_ = "application/json", Headers extraHeaders_ = {},
+              Mode mode_ = Mode::Complete)
+            : status(status_)
+            , body(std::move(body_))
+            , contentType(std::move(contentType_))
+            , extraHeaders(std::move(extraHeaders_))
+            , mode(mode_)
+        {
+        }
+
+        int status;
+        QByteArray body;
+        QByteArray contentType;
+        Headers extraHeaders;
+        Mode mode;
+
+        static Reply json(int status, const QByteArray &body) { return {status, body}; }
+        static Reply redirect(int status, const QByteArray &location)
+        {
+            return {status, {}, "text/plain", {{"Location", location}}};
+        }
+    };
+
+    explicit ScriptedServer(QObject *parent = nullptr);
+
+    void enqueue(const Reply &reply) { m_script.append(reply); }
+    // The base URL of this server ("http://127.0.0.1:PORT").
+    QString baseURL() const;
+    const QList<Request> &requests() const { return m_requests; }
+    Request lastRequest() const { return m_requests.isEmpty() ? Request{} : m_requests.last(); }
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void answer(QTcpSocket *socket);
+
+    QList<Reply> m_script;
+    QList<Request> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QTcpServer m_server; // last: its sockets still reach the members above while it closes
+};
