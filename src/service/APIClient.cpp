@@ -90,6 +90,19 @@ QString transportDescription(QNetworkReply::NetworkError error, bool timedOut,
     }
 }
 
+// The URL class reads "%2E" as "." and the network layer then resolves dot
+// segments, so a path holding one would reach another resource than named.
+// Such a request is refused before anything is sent.
+bool isUsableURL(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(u'/');
+    return std::none_of(segments.begin(), segments.end(), [](const QString &s) {
+        return s == "."_L1 || s == ".."_L1;
+    });
+}
+
 QJsonObject object(std::initializer_list<std::pair<QString, QJsonValue>> members)
 {
     QJsonObject o;
@@ -168,7 +181,7 @@ QCoro::Task<RawReply> APIClient::send(QString path, QByteArray method, QString t
                                       std::optional<QJsonObject> body)
 {
     const QUrl url(m_baseURL + path, QUrl::StrictMode);
-    if (!m_baseAllowed || !url.isValid() || url.isRelative() || url.host().isEmpty())
+    if (!m_baseAllowed || !isUsableURL(url))
         throw APIError(u"INVALID_URL"_s, u"无效的请求地址"_s, 0);
 
     QNetworkRequest request(url);
@@ -290,7 +303,7 @@ QCoro::Task<PhotoSingleResponse> APIClient::uploadPhoto(QString token, QByteArra
                                                         QMap<QString, QString> fields)
 {
     const QUrl url(m_baseURL + u"/api/admin/photos"_s, QUrl::StrictMode);
-    if (!m_baseAllowed || !url.isValid() || url.isRelative() || url.host().isEmpty())
+    if (!m_baseAllowed || !isUsableURL(url))
         throw APIError(u"INVALID_URL"_s, u"无效的上传地址"_s, 0);
 
     const QByteArray boundary = newMultipartBoundary();
