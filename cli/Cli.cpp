@@ -3,7 +3,7 @@
 #include "records/DateFormatters.h"
 #include "service/APIClient.h"
 #include "service/AppConfig.h"
-#include "service/Blocking.h"
+#include "service/Outcome.h"
 
 #include <QBuffer>
 #include <QFile>

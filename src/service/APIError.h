@@ -38,7 +38,7 @@ private:
 class PlatformError : public std::exception
 {
 public:
-    enum class Kind { Transport, Serialization };
+    enum class Kind { Transport, Serialization, Biometric };
 
     PlatformError(Kind kind, int platformCode, QString description);
 

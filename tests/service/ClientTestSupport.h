@@ -2,7 +2,7 @@
 
 #include "ScriptedServer.h"
 #include "service/APIClient.h"
-#include "service/Blocking.h"
+#include "service/Outcome.h"
 
 #include <QTest>
 

@@ -1,6 +1,8 @@
 #include "ScriptedServer.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 ScriptedServer::ScriptedServer(QObject *parent)
     : QObject(parent)
@@ -65,18 +67,43 @@ void ScriptedServer::onReadyRead(QTcpSocket *socket)
         request.body = buffer.mid(headerEnd + 4, contentLength);
         buffer.remove(0, total);
         m_requests.append(request);
-        answer(socket);
+        answer(socket, request);
     }
 }
 
-void ScriptedServer::answer(QTcpSocket *socket)
+qsizetype ScriptedServer::count(const QByteArray &methodAndTarget) const
 {
-    const Reply reply = m_script.isEmpty() ? Reply::json(599, "{}") : m_script.takeFirst();
+    return std::count_if(m_requests.begin(), m_requests.end(), [&](const Request &r) {
+        return r.method + ' ' + r.target == methodAndTarget;
+    });
+}
+
+void ScriptedServer::answer(QTcpSocket *socket, const Request &request)
+{
+    const QByteArray key = request.method + ' ' + request.target;
+    Reply reply = m_routes.contains(key)      ? m_routes.value(key)
+                  : m_script.isEmpty() ? Reply::json(599, "{}")
+                                       : m_script.takeFirst();
     if (reply.mode == Reply::Mode::NeverAnswer)
         return;
+    if (reply.delayMs > 0) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(reply.delayMs, this, [guard, reply] {
+            if (guard)
+                send(guard, reply);
+        });
+        return;
+    }
+    send(socket, reply);
+}
+
+void ScriptedServer::send(QTcpSocket *socket, const Reply &reply)
+{
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size() + (reply.mode == Reply::Mode::CloseMidBody ? 100 : 0)) + "\r\n";
+    const qsizetype announced =
+        reply.body.size() + (reply.mode == Reply::Mode::CloseMidBody ? 100 : 0);
+    out += "Content-Length: " + QByteArray::number(announced) + "\r\n";
     for (const auto &[name, value] : reply.extraHeaders)
         out += name + ": " + value + "\r\n";
     out += "Connection: close\r\n\r\n";

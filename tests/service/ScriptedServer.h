@@ -38,12 +38,13 @@ public:
 
         Reply(int status_ = 200, QByteArray body_ = {},
               QByteArray contentType_ = "application/json", Headers extraHeaders_ = {},
-              Mode mode_ = Mode::Complete)
+              Mode mode_ = Mode::Complete, int delayMs_ = 0)
             : status(status_)
             , body(std::move(body_))
             , contentType(std::move(contentType_))
             , extraHeaders(std::move(extraHeaders_))
             , mode(mode_)
+            , delayMs(delayMs_)
         {
         }
 
@@ -52,6 +53,14 @@ public:
         QByteArray contentType;
         Headers extraHeaders;
         Mode mode;
+        int delayMs; // the answer waits this long after the request arrived
+
+        Reply delayed(int ms) const
+        {
+            Reply r = *this;
+            r.delayMs = ms;
+            return r;
+        }
 
         static Reply json(int status, const QByteArray &body) { return {status, body}; }
         static Reply redirect(int status, const QByteArray &location)
@@ -63,6 +72,15 @@ public:
     explicit ScriptedServer(QObject *parent = nullptr);
 
     void enqueue(const Reply &reply) { m_script.append(reply); }
+    // A standing answer for one "METHOD /target": used for every such request,
+    // before the queue is consulted.
+    void route(const QByteArray &methodAndTarget, const Reply &reply)
+    {
+        m_routes.insert(methodAndTarget, reply);
+    }
+    void unroute(const QByteArray &methodAndTarget) { m_routes.remove(methodAndTarget); }
+    // Requests seen for one "METHOD /target".
+    qsizetype count(const QByteArray &methodAndTarget) const;
     // The base URL of this server ("http://127.0.0.1:PORT").
     QString baseURL() const;
     const QList<Request> &requests() const { return m_requests; }
@@ -71,9 +89,11 @@ public:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
-    void answer(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Request &request);
+    static void send(QTcpSocket *socket, const Reply &reply);
 
     QList<Reply> m_script;
+    QHash<QByteArray, Reply> m_routes;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QTcpServer m_server; // last: its sockets still reach the members above while it closes

@@ -25,6 +25,24 @@ template <class T> struct Outcome
     }
 };
 
+// Awaits a task and keeps its failure as a value, for code that decides
+// what a failure means only after it has looked at it.
+template <class T> QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task)
+{
+    Outcome<T> out;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+            out.value.emplace();
+        } else {
+            out.value.emplace(co_await task);
+        }
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+    co_return out;
+}
+
 // Runs a task in a nested event loop until it finishes, capturing a failure
 // instead of losing it. For command-line tools and tests, never the UI thread.
 template <class T> Outcome<T> waitForOutcome(QCoro::Task<T> task)
@@ -33,16 +51,7 @@ template <class T> Outcome<T> waitForOutcome(QCoro::Task<T> task)
     Outcome<T> out;
     bool done = false;
     auto runner = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                out.value.emplace();
-            } else {
-                out.value.emplace(co_await task);
-            }
-        } catch (...) {
-            out.error = std::current_exception();
-        }
+        out = co_await attempt(std::move(task));
         done = true;
         loop.quit();
     };

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "KeychainStore.h"
+#include "PhotoListModel.h"
+#include "Preferences.h"
+#include "platform/BiometricAuthenticator.h"
+#include "records/PhotoRecords.h"
+#include "records/TeamRecords.h"
+#include "records/WatermarkRecords.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <chrono>
+#include <exception>
+
+namespace quillory {
+
+class APIClient;
+
+// What the store is built from; the entry hands in the real ones, tests fakes.
+struct AppStateDeps
+{
+    APIClient *client = nullptr;
+    KeychainStore *keychain = nullptr;
+    Preferences *preferences = nullptr;
+    BiometricAuthenticator *biometrics = nullptr;
+    std::chrono::milliseconds toastDuration{2200};
+};
+
+// The one store of everything the client knows while it runs: the session,
+// the data loaded from the service and the state all screens share. Every
+// field is observable on its own; setters signal only real changes.
+//
+// All of it lives on the GUI thread. Operations suspend only while they wait
+// (for the service, the credential store, the biometric check); a reply that
+// arrives after the session was cleared is dropped, never written back.
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString token READ qmlToken NOTIFY tokenChanged)
+    Q_PROPERTY(QVariant member READ qmlMember NOTIFY memberChanged)
+    Q_PROPERTY(QVariant tenant READ qmlTenant NOTIFY tenantChanged)
+    Q_PROPERTY(quillory::PhotoListModel *photos READ photoModel NOTIFY photosChanged)
+    Q_PROPERTY(QVariantList watermarkNames READ qmlWatermarkNames NOTIFY watermarkNamesChanged)
+    Q_PROPERTY(QString activeWatermarkNameId READ qmlActiveWatermarkNameId NOTIFY
+                   activeWatermarkNameIdChanged)
+    Q_PROPERTY(QVariant watermarkSettings READ qmlWatermarkSettings NOTIFY watermarkSettingsChanged)
+    Q_PROPERTY(QVariant storage READ qmlStorage NOTIFY storageChanged)
+    Q_PROPERTY(QVariant team READ qmlTeam NOTIFY teamChanged)
+    Q_PROPERTY(bool isRestoringSession READ isRestoringSession NOTIFY isRestoringSessionChanged)
+    Q_PROPERTY(bool isLoadingPhotos READ isLoadingPhotos NOTIFY isLoadingPhotosChanged)
+    Q_PROPERTY(QString toastMessage READ qmlToastMessage NOTIFY toastMessageChanged)
+    Q_PROPERTY(bool faceIDEnabled READ faceIDEnabled WRITE setFaceIDEnabled NOTIFY faceIDEnabledChanged)
+    // Derived
+    Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY tokenChanged)
+    Q_PROPERTY(QStringList uniqueAlbums READ uniqueAlbums NOTIFY photosChanged)
+    Q_PROPERTY(QString activeWatermarkTitle READ activeWatermarkTitle NOTIFY activeWatermarkTitleChanged)
+
+public:
+    static inline const QString kBiometricReason = QStringLiteral("验证面容 ID 以登录青檀集");
+
+    explicit AppState(AppStateDeps deps, QObject *parent = nullptr);
+    ~AppState() override;
+
+    // --- Fields (C++ view) ---
+    const OptString &token() const { return m_token; }
+    const std::optional<Member> &member() const { return m_member; }
+    const std::optional<Tenant> &tenant() const { return m_tenant; }
+    const QList<PhotoItem> &photos() const { return m_photos.photos(); }
+    PhotoListModel *photoModel() { return &m_photos; }
+    const QList<WatermarkNameItem> &watermarkNames() const { return m_watermarkNames; }
+    const OptString &activeWatermarkNameId() const { return m_activeWatermarkNameId; }
+    const WatermarkSettings &watermarkSettings() const { return m_watermarkSettings; }
+    const StorageInfo &storage() const { return m_storage; }
+    const TeamInfo &team() const { return m_team; }
+    bool isRestoringSession() const { return m_isRestoringSession; }
+    bool isLoadingPhotos() const { return m_isLoadingPhotos; }
+    const OptString &toastMessage() const { return m_toastMessage; }
+    bool faceIDEnabled() const { return m_faceIDEnabled; }
+
+    bool isSignedIn() const { return m_token && !m_token->isEmpty(); }
+    // Album names of the photos: trimmed, without blanks and duplicates, in
+    // the locale's collation order.
+    QStringList uniqueAlbums() const;
+    // The title line of every watermark.
+    QString activeWatermarkTitle() const;
+
+    // Screens write back the records their own service calls return.
+    void setToken(const OptString &token);
+    void setMember(const std::optional<Member> &member);
+    void setTenant(const std::optional<Tenant> &tenant);
+    void setPhotos(QList<PhotoItem> photos);
+    void removePhotos(const QSet<QString> &ids);
+    void setWatermarkNames(const QList<WatermarkNameItem> &names);
+    void setActiveWatermarkNameId(const OptString &id);
+    void setWatermarkSettings(const WatermarkSettings &settings);
+    void setStorage(const StorageInfo &storage);
+    void setTeam(const TeamInfo &team);
+    void setFaceIDEnabled(bool enabled); // always persisted
+
+    // --- Operations ---
+    QCoro::Task<> restoreSession();
+    // Fails with the service client's error; nothing is stored then.
+    QCoro::Task<> login(QString account, QString password);
+    QCoro::Task<> logout();
+    void clearSession();
+    QCoro::Task<> refreshAll();
+    QCoro::Task<> loadMe();
+    QCoro::Task<> loginWithFaceID();
+    QCoro::Task<> loadPhotos();
+    QCoro::Task<> loadStorage();
+    QCoro::Task<> loadWatermarks();
+    QCoro::Task<> selectWatermarkName(WatermarkNameItem item);
+    QCoro::Task<> loadTeam();
+
+    // The one way a failure reaches the member.
+    void handleError(const std::exception_ptr &error, const QString &fallback);
+    Q_INVOKABLE void showToast(const QString &message);
+
+    // True after the last sign-in when the credential store took the session.
+    bool lastSessionSaved() const { return m_lastSessionSaved; }
+
+    static bool isSessionExpired(const std::exception_ptr &error);
+    static QString normalizedAccount(const QString &account);
+
+    APIClient &client() const { return *m_deps.client; }
+    KeychainStore &keychain() const { return *m_deps.keychain; }
+
+signals:
+    void tokenChanged();
+    void memberChanged();
+    void tenantChanged();
+    void photosChanged();
+    void watermarkNamesChanged();
+    void activeWatermarkNameIdChanged();
+    void watermarkSettingsChanged();
+    void storageChanged();
+    void teamChanged();
+    void isRestoringSessionChanged();
+    void isLoadingPhotosChanged();
+    void toastMessageChanged();
+    void faceIDEnabledChanged();
+    void activeWatermarkTitleChanged();
+
+private:
+    QString qmlToken() const { return m_token.value_or(QString()); }
+    QVariant qmlMember() const;
+    QVariant qmlTenant() const;
+    QVariantList qmlWatermarkNames() const;
+    QString qmlActiveWatermarkNameId() const { return m_activeWatermarkNameId.value_or(QString()); }
+    QVariant qmlWatermarkSettings() const { return QVariant::fromValue(m_watermarkSettings); }
+    QVariant qmlStorage() const { return QVariant::fromValue(m_storage); }
+    QVariant qmlTeam() const { return QVariant::fromValue(m_team); }
+    QString qmlToastMessage() const { return m_toastMessage.value_or(QString()); }
+
+    void setIsRestoringSession(bool restoring);
+    void setIsLoadingPhotos(bool loading);
+    void setToastMessage(const OptString &message);
+    void noteTitleInputs(const QString &before);
+
+    AppStateDeps m_deps;
+    // Bumped by clearSession: a reply that belongs to an older generation is
+    // dropped instead of writing data of an ended session back.
+    quint64 m_generation = 0;
+    bool m_lastSessionSaved = false;
+
+    OptString m_token;
+    std::optional<Member> m_member;
+    std::optional<Tenant> m_tenant;
+    PhotoListModel m_photos;
+    QList<WatermarkNameItem> m_watermarkNames;
+    OptString m_activeWatermarkNameId;
+    WatermarkSettings m_watermarkSettings;
+    StorageInfo m_storage = StorageInfo::empty();
+    TeamInfo m_team = TeamInfo::empty();
+    bool m_isRestoringSession = true;
+    bool m_isLoadingPhotos = false;
+    OptString m_toastMessage;
+    bool m_faceIDEnabled = true;
+};
+
+} // namespace quillory

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "records/PhotoRecords.h"
+
+#include <QAbstractListModel>
+
+namespace quillory {
+
+// The member's photos as a list model, in the service's order. A reload
+// replaces the list; removing a photo removes just its row.
+class PhotoListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,
+        AlbumRole,
+        StarRole,
+        ShopRole,
+        PurchaseDateRole,
+        DateShortRole,
+        NoteRole,
+        UrlRole,
+        ThumbUrlRole,
+        SizeBytesRole, // absent: undefined
+        CreatedAtRole, // absent: undefined
+        DisplayCategoryRole,
+        ShortDateLabelRole,
+        SubtitleLineRole,
+    };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_photos.size()); }
+    const QList<PhotoItem> &photos() const { return m_photos; }
+    void setPhotos(QList<PhotoItem> photos);
+    // Removes the rows of these ids; true when any was there.
+    bool removeIds(const QSet<QString> &ids);
+    int indexOf(const QString &id) const;
+
+signals:
+    void countChanged();
+
+private:
+    QList<PhotoItem> m_photos;
+};
+
+} // namespace quillory
