@@ -120,6 +120,8 @@ public:
     // The one way a failure reaches the member.
     void handleError(const std::exception_ptr &error, const QString &fallback);
     Q_INVOKABLE void showToast(const QString &message);
+    // How long a toast shown from now on stays (2.2 s unless changed).
+    void setToastDuration(std::chrono::milliseconds duration) { m_deps.toastDuration = duration; }
 
     // True after the last sign-in when the credential store took the session.
     bool lastSessionSaved() const { return m_lastSessionSaved; }
