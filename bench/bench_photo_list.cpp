@@ -8,9 +8,9 @@ using namespace quillory;
 
 namespace {
 
-QByteArray photoListReply(int count)
-{
-    QByteArray body = R"({"ok":true,"data":{"tenant":{"id":"t1","name":"我的空间","teamCode":"K7M2QX"},"photos":[)";
+QByteArray photoListReply(int count) {
+    QByteArray body =
+        R"({"ok":true,"data":{"tenant":{"id":"t1","name":"我的空间","teamCode":"K7M2QX"},"photos":[)";
     for (int i = 0; i < count; ++i) {
         if (i)
             body += ',';
@@ -29,8 +29,7 @@ QByteArray photoListReply(int count)
     return body;
 }
 
-void BM_ReadPhotoList(benchmark::State &state)
-{
+void BM_ReadPhotoList(benchmark::State &state) {
     const QByteArray body = photoListReply(int(state.range(0)));
     const ReadContext ctx{QStringLiteral("https://api.quillory.example")};
     for (auto _ : state) {
@@ -48,8 +47,7 @@ void BM_ReadPhotoList(benchmark::State &state)
 BENCHMARK(BM_ReadPhotoList)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The floor: the JSON parse alone, before any record is read.
-void BM_ParseOnly(benchmark::State &state)
-{
+void BM_ParseOnly(benchmark::State &state) {
     const QByteArray body = photoListReply(int(state.range(0)));
     for (auto _ : state) {
         auto object = parseEnvelopeObject(body);

@@ -4,6 +4,7 @@
 #include "service/APIClient.h"
 #include "service/AppConfig.h"
 #include "service/Outcome.h"
+#include "state/AppState.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,20 +20,35 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Context
-{
+// The session lives in the same credential store as the app's: `login` and
+// `logout` go through the application state, and commands without --token
+// use the stored session token.
+struct Session {
+    Session(APIClient &client)
+        : keychain(std::make_shared<SystemCredentialBackend>(std::chrono::seconds(2)))
+        , state(AppStateDeps{&client, &keychain, &preferences, &biometrics}) {}
+
+    KeychainStore keychain;
+    Preferences preferences;
+    NoBiometricAuthenticator biometrics;
+    AppState state;
+};
+
+struct Context {
     APIClient &client;
+    Session &session;
+    QTextStream &err;
     QString token;
     ParsedArgs args;
     bool showToken = false;
+    bool storedSession = false; // the token came from the credential store
 
     const QString &arg(qsizetype i) const { return args.positionals.at(i); }
 };
 
 using Handler = std::function<QCoro::Task<QByteArray>(Context &)>;
 
-struct Command
-{
+struct Command {
     QString name;
     QStringList positionals;     // shown in the usage text; all required
     QStringList options;         // accepted options, "name VALUE"
@@ -41,19 +57,16 @@ struct Command
     Handler run;
 };
 
-template <class T> QCoro::Task<QByteArray> written(QCoro::Task<T> task)
-{
+template <class T> QCoro::Task<QByteArray> written(QCoro::Task<T> task) {
     co_return toJson(co_await task);
 }
 
-QCoro::Task<QByteArray> emptyResult(QCoro::Task<> task)
-{
+QCoro::Task<QByteArray> emptyResult(QCoro::Task<> task) {
     co_await task;
     co_return QByteArray("{}");
 }
 
-bool parseBool(const QString &text, const QString &option)
-{
+bool parseBool(const QString &text, const QString &option) {
     if (text == "true"_L1)
         return true;
     if (text == "false"_L1)
@@ -61,8 +74,7 @@ bool parseBool(const QString &text, const QString &option)
     throw UsageError(u"--%1 takes true or false"_s.arg(option));
 }
 
-double parseNumber(const ParsedArgs &args, const QString &option, double fallback)
-{
+double parseNumber(const ParsedArgs &args, const QString &option, double fallback) {
     if (!args.has(option))
         return fallback;
     bool ok = false;
@@ -74,8 +86,7 @@ double parseNumber(const ParsedArgs &args, const QString &option, double fallbac
 
 // Sign-in replies carry the session token: it is printed only on request.
 QByteArray sessionJson(const OptString &token, const OptString &expiresAt,
-                       const std::optional<Member> &member, bool showToken)
-{
+                       const std::optional<Member> &member, bool showToken) {
     JsonWriter w;
     w.beginObject();
     if (showToken)
@@ -91,31 +102,43 @@ QByteArray sessionJson(const OptString &token, const OptString &expiresAt,
 
 // "-" as a password reads it from the first line of standard input, so it
 // need not appear in the process list.
-QString passwordArgument(const QString &word)
-{
+QString passwordArgument(const QString &word) {
     if (word != "-"_L1)
         return word;
     QTextStream in(stdin);
     return in.readLine();
 }
 
-QCoro::Task<QByteArray> login(Context &c)
-{
-    const LoginResponse r = co_await c.client.login(c.arg(0), passwordArgument(c.arg(1)));
-    co_return sessionJson(r.token, r.expiresAt, r.member, c.showToken);
+QCoro::Task<QByteArray> login(Context &c) {
+    AppState &state = c.session.state;
+    co_await state.login(c.arg(0), passwordArgument(c.arg(1)));
+    if (!state.lastSessionSaved())
+        c.err << u"会话未保存：凭据存储没有应答，之后的命令需要 --token。"_s << Qt::endl;
+    co_return sessionJson(state.token(), std::nullopt, state.member(), c.showToken);
 }
 
-QCoro::Task<QByteArray> changePassword(Context &c)
-{
+QCoro::Task<QByteArray> logout(Context &c) {
+    c.session.state.setToken(c.token);
+    co_await c.session.state.logout();
+    co_return QByteArray("{}");
+}
+
+QCoro::Task<QByteArray> changePassword(Context &c) {
     const PasswordChangeResponse r =
         co_await c.client.changePassword(c.token, passwordArgument(c.arg(0)), c.arg(1));
+    if (c.storedSession) {
+        // Keep the stored session usable: the service may have issued a new
+        // token, and biometric sign-in needs the new password.
+        if (r.token)
+            co_await c.session.keychain.save(*r.token, KeychainStore::Key::AuthToken);
+        co_await c.session.keychain.save(c.arg(1), KeychainStore::Key::SavedPassword);
+    }
     co_return sessionJson(r.token, r.expiresAt, r.member, c.showToken);
 }
 
 // A JPEG goes out as it is; any other image is decoded (upright) and encoded
 // as a JPEG at quality 90.
-QByteArray jpegBytes(const QString &path)
-{
+QByteArray jpegBytes(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(u"无法读取文件：%1"_s.arg(path).toStdString());
@@ -138,10 +161,10 @@ QByteArray jpegBytes(const QString &path)
     return output.data();
 }
 
-QCoro::Task<QByteArray> upload(Context &c)
-{
+QCoro::Task<QByteArray> upload(Context &c) {
     const QString path = c.arg(0);
-    const QString date = c.args.option(u"date"_s, DateFormatters::ymd().format(QDate::currentDate()));
+    const QString date =
+        c.args.option(u"date"_s, DateFormatters::ymd().format(QDate::currentDate()));
     if (!DateFormatters::ymd().parseDate(date))
         throw UsageError(u"--date takes a date written yyyy-MM-dd"_s);
     QByteArray image = jpegBytes(path);
@@ -152,11 +175,11 @@ QCoro::Task<QByteArray> upload(Context &c)
         {u"purchaseDate"_s, date},
         {u"note"_s, c.args.option(u"note"_s)},
     };
-    co_return toJson(co_await c.client.uploadPhoto(c.token, std::move(image), info.fileName(), fields));
+    co_return toJson(
+        co_await c.client.uploadPhoto(c.token, std::move(image), info.fileName(), fields));
 }
 
-QCoro::Task<QByteArray> saveSettings(Context &c)
-{
+QCoro::Task<QByteArray> saveSettings(Context &c) {
     const WatermarkSettingsResponse current = co_await c.client.fetchWatermarkSettings(c.token);
     WatermarkSettings s = current.settings.value_or(WatermarkSettings::defaults()).normalized();
     s.density = parseNumber(c.args, u"density"_s, s.density);
@@ -174,17 +197,23 @@ QCoro::Task<QByteArray> saveSettings(Context &c)
     co_return toJson(co_await c.client.saveWatermarkSettings(c.token, s));
 }
 
-const QList<Command> &commands()
-{
+const QList<Command> &commands() {
     static const QList<Command> table = {
         {u"login"_s, {u"ACCOUNT"_s, u"PASSWORD"_s}, {}, {}, false, login},
         {u"me"_s, {}, {}, {}, true, [](Context &c) { return written(c.client.fetchMe(c.token)); }},
-        {u"logout"_s, {}, {}, {}, true,
-         [](Context &c) { return emptyResult(c.client.logout(c.token)); }},
-        {u"update-profile"_s, {u"NAME"_s}, {}, {}, true,
+        {u"logout"_s, {}, {}, {}, true, logout},
+        {u"update-profile"_s,
+         {u"NAME"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.updateProfile(c.token, c.arg(0))); }},
         {u"change-password"_s, {u"CURRENT"_s, u"NEW"_s}, {}, {}, true, changePassword},
-        {u"photos"_s, {}, {}, {}, true,
+        {u"photos"_s,
+         {},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.fetchPhotos(c.token)); }},
         {u"update-photo"_s,
          {u"ID"_s},
@@ -193,21 +222,45 @@ const QList<Command> &commands()
          true,
          [](Context &c) {
              const ParsedArgs &a = c.args;
-             return written(c.client.updatePhoto(c.token, c.arg(0), a.option(u"title"_s),
-                                                 a.option(u"album"_s), a.option(u"date"_s),
-                                                 a.option(u"note"_s), a.option(u"star"_s),
-                                                 a.option(u"shop"_s)));
+             return written(c.client.updatePhoto(
+                 c.token, c.arg(0), a.option(u"title"_s), a.option(u"album"_s), a.option(u"date"_s),
+                 a.option(u"note"_s), a.option(u"star"_s), a.option(u"shop"_s)));
          }},
-        {u"delete-photo"_s, {u"ID"_s}, {}, {}, true,
+        {u"delete-photo"_s,
+         {u"ID"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return emptyResult(c.client.deletePhoto(c.token, c.arg(0))); }},
-        {u"storage"_s, {}, {}, {}, true,
+        {u"storage"_s,
+         {},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.fetchStorage(c.token)); }},
-        {u"upload"_s, {u"FILE"_s}, {u"title"_s, u"album"_s, u"date"_s, u"note"_s}, {}, true, upload},
-        {u"watermark-names"_s, {}, {}, {}, true,
+        {u"upload"_s,
+         {u"FILE"_s},
+         {u"title"_s, u"album"_s, u"date"_s, u"note"_s},
+         {},
+         true,
+         upload},
+        {u"watermark-names"_s,
+         {},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.fetchWatermarkNames(c.token)); }},
-        {u"add-watermark-name"_s, {u"NAME"_s}, {}, {}, true,
+        {u"add-watermark-name"_s,
+         {u"NAME"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.addWatermarkName(c.token, c.arg(0))); }},
-        {u"update-watermark-name"_s, {u"ID"_s}, {u"name"_s, u"default"_s}, {}, true,
+        {u"update-watermark-name"_s,
+         {u"ID"_s},
+         {u"name"_s, u"default"_s},
+         {},
+         true,
          [](Context &c) {
              std::optional<QString> name;
              std::optional<bool> isDefault;
@@ -217,11 +270,23 @@ const QList<Command> &commands()
                  isDefault = parseBool(c.args.option(u"default"_s), u"default"_s);
              return written(c.client.updateWatermarkName(c.token, c.arg(0), name, isDefault));
          }},
-        {u"delete-watermark-name"_s, {u"ID"_s}, {}, {}, true,
+        {u"delete-watermark-name"_s,
+         {u"ID"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.deleteWatermarkName(c.token, c.arg(0))); }},
-        {u"select-watermark-name"_s, {u"ID"_s}, {}, {}, true,
+        {u"select-watermark-name"_s,
+         {u"ID"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.selectWatermarkName(c.token, c.arg(0))); }},
-        {u"watermark-settings"_s, {}, {}, {}, true,
+        {u"watermark-settings"_s,
+         {},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.fetchWatermarkSettings(c.token)); }},
         {u"save-watermark-settings"_s,
          {},
@@ -230,50 +295,83 @@ const QList<Command> &commands()
          {},
          true,
          saveSettings},
-        {u"team"_s, {}, {}, {}, true, [](Context &c) { return written(c.client.fetchTeam(c.token)); }},
-        {u"join-team"_s, {u"CODE"_s}, {}, {}, true,
+        {u"team"_s,
+         {},
+         {},
+         {},
+         true,
+         [](Context &c) { return written(c.client.fetchTeam(c.token)); }},
+        {u"join-team"_s,
+         {u"CODE"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.joinTeam(c.token, c.arg(0))); }},
-        {u"leave-team"_s, {u"TENANT_ID"_s}, {}, {}, true,
+        {u"leave-team"_s,
+         {u"TENANT_ID"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.leaveTeam(c.token, c.arg(0))); }},
-        {u"remove-team-member"_s, {u"ID"_s}, {}, {}, true,
+        {u"remove-team-member"_s,
+         {u"ID"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.removeTeamMember(c.token, c.arg(0))); }},
-        {u"approve-request"_s, {u"ID"_s}, {}, {}, true,
+        {u"approve-request"_s,
+         {u"ID"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.approveTeamRequest(c.token, c.arg(0))); }},
-        {u"reject-request"_s, {u"ID"_s}, {}, {}, true,
+        {u"reject-request"_s,
+         {u"ID"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.rejectTeamRequest(c.token, c.arg(0))); }},
-        {u"cancel-request"_s, {u"ID"_s}, {}, {}, true,
+        {u"cancel-request"_s,
+         {u"ID"_s},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.cancelTeamRequest(c.token, c.arg(0))); }},
-        {u"reset-team-code"_s, {}, {}, {}, true,
+        {u"reset-team-code"_s,
+         {},
+         {},
+         {},
+         true,
          [](Context &c) { return written(c.client.resetTeamCode(c.token)); }},
     };
     return table;
 }
 
-QString usageLine(const Command &c)
-{
+QString usageLine(const Command &c) {
     QString line = u"  "_s + c.name;
     for (const QString &p : c.positionals)
         line += u' ' + p;
     for (const QString &o : c.options) {
         const bool required = c.requiredOptions.contains(o);
-        line += (required ? u" --%1 %2"_s : u" [--%1 %2]"_s).arg(o, o.toUpper().replace(u'-', u'_'));
+        line +=
+            (required ? u" --%1 %2"_s : u" [--%1 %2]"_s).arg(o, o.toUpper().replace(u'-', u'_'));
     }
     return line;
 }
 
-QString usage()
-{
-    QString text = u"usage: quillory-cli [--base-url URL] [--token TOKEN] [--show-token] COMMAND [ARGS...]\n"_s
-                   u"The base URL also comes from QUILLORY_BASE_URL, the token from QUILLORY_TOKEN.\n"_s
-                   u"A password given as - is read from standard input.\n"_s
-                   u"commands:\n"_s;
+QString usage() {
+    QString text =
+        u"usage: quillory-cli [--base-url URL] [--token TOKEN] [--show-token] COMMAND [ARGS...]\n"_s
+        u"The base URL also comes from QUILLORY_BASE_URL, the token from QUILLORY_TOKEN\n"_s
+        u"or else from the session that login saved in the credential store.\n"_s
+        u"A password given as - is read from standard input.\n"_s
+        u"commands:\n"_s;
     for (const Command &c : commands())
         text += usageLine(c) + u'\n';
     return text;
 }
 
-ParsedArgs parse(const QStringList &arguments)
-{
+ParsedArgs parse(const QStringList &arguments) {
     static const QStringList flags{u"show-token"_s};
     ParsedArgs parsed;
     bool optionsEnded = false;
@@ -304,14 +402,12 @@ ParsedArgs parse(const QStringList &arguments)
 
 } // namespace
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
-{
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     try {
         ParsedArgs args = parse(arguments);
         const QString baseURL = args.options.take(u"base-url"_s);
-        const QString token = args.options.contains(u"token"_s)
-                                  ? args.options.take(u"token"_s)
-                                  : qEnvironmentVariable("QUILLORY_TOKEN");
+        QString token = args.options.contains(u"token"_s) ? args.options.take(u"token"_s)
+                                                          : qEnvironmentVariable("QUILLORY_TOKEN");
         const bool showToken = args.flags.contains(u"show-token"_s);
         if (args.positionals.isEmpty())
             throw UsageError(u"no command given"_s);
@@ -324,20 +420,30 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             throw UsageError(u"unknown command: %1"_s.arg(name));
         const Command &command = *it;
         if (args.positionals.size() != command.positionals.size())
-            throw UsageError(u"%1 takes %2 argument(s)"_s.arg(name).arg(command.positionals.size()));
+            throw UsageError(
+                u"%1 takes %2 argument(s)"_s.arg(name).arg(command.positionals.size()));
         for (auto o = args.options.cbegin(); o != args.options.cend(); ++o)
             if (!command.options.contains(o.key()))
                 throw UsageError(u"%1 does not take --%2"_s.arg(name, o.key()));
         for (const QString &required : command.requiredOptions)
             if (!args.has(required))
                 throw UsageError(u"%1 needs --%2"_s.arg(name, required));
-        if (command.needsToken && token.isEmpty())
-            throw UsageError(u"%1 needs a session token (--token or QUILLORY_TOKEN)"_s.arg(name));
 
         if (!baseURL.isEmpty())
             AppConfig::setBaseURLOverride(baseURL);
         APIClient client(AppConfig::baseURL());
-        Context context{client, token, std::move(args), showToken};
+        Session session(client);
+        const bool storedSession = command.needsToken && token.isEmpty();
+        if (storedSession) {
+            const auto stored =
+                waitForOutcome(session.keychain.read(KeychainStore::Key::AuthToken));
+            token = stored.ok() ? stored.value->value_or(QString()) : QString();
+        }
+        if (command.needsToken && token.isEmpty())
+            throw UsageError(
+                u"%1 needs a session: sign in with login, or give --token or QUILLORY_TOKEN"_s.arg(
+                    name));
+        Context context{client, session, err, token, std::move(args), showToken, storedSession};
         const Outcome<QByteArray> outcome = waitForOutcome(command.run(context));
         if (outcome.error) {
             try {

@@ -10,24 +10,19 @@
 namespace quillory::cli {
 
 // Bad usage: the message is printed with the usage text, exit status 2.
-class UsageError : public std::runtime_error
-{
+class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+        : std::runtime_error(message.toStdString()) {}
 };
 
 // A command line split into positional words and "--name value" options.
-struct ParsedArgs
-{
+struct ParsedArgs {
     QStringList positionals;
     QMap<QString, QString> options;
     QStringList flags; // options without a value, such as --show-token
 
-    QString option(const QString &name, const QString &fallback = {}) const
-    {
+    QString option(const QString &name, const QString &fallback = {}) const {
         return options.value(name, fallback);
     }
     bool has(const QString &name) const { return options.contains(name); }

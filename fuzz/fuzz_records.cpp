@@ -15,8 +15,7 @@ using namespace quillory;
 
 namespace {
 
-template <class T> void exercise(const QByteArray &body, const ReadContext &ctx)
-{
+template <class T> void exercise(const QByteArray &body, const ReadContext &ctx) {
     const auto env = readEnvelope<T>(body, ctx);
     if (env && env->data)
         (void)toJson(*env->data);
@@ -24,8 +23,7 @@ template <class T> void exercise(const QByteArray &body, const ReadContext &ctx)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
     const ReadContext ctx{QStringLiteral("https://svc.example")};
     exercise<EmptyData>(body, ctx);

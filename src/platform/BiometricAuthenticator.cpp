@@ -6,13 +6,11 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<BiometricResult> NoBiometricAuthenticator::evaluate(QString)
-{
+QCoro::Task<BiometricResult> NoBiometricAuthenticator::evaluate(QString) {
     co_return BiometricResult{BiometricResult::Outcome::Failed, u"未设置生物识别。"_s};
 }
 
-QCoro::Task<BiometricResult> SimulatedBiometricAuthenticator::evaluate(QString reason)
-{
+QCoro::Task<BiometricResult> SimulatedBiometricAuthenticator::evaluate(QString reason) {
     emit confirmationRequested(reason);
     const bool recognised = co_await qCoro(this, &SimulatedBiometricAuthenticator::responded);
     if (recognised)
@@ -20,6 +18,8 @@ QCoro::Task<BiometricResult> SimulatedBiometricAuthenticator::evaluate(QString r
     co_return BiometricResult{BiometricResult::Outcome::Failed, u"已取消。"_s};
 }
 
-void SimulatedBiometricAuthenticator::respond(bool recognised) { emit responded(recognised); }
+void SimulatedBiometricAuthenticator::respond(bool recognised) {
+    emit responded(recognised);
+}
 
 } // namespace quillory

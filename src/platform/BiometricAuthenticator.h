@@ -7,8 +7,7 @@
 namespace quillory {
 
 // The answer of one biometric check.
-struct BiometricResult
-{
+struct BiometricResult {
     enum class Outcome {
         Success,   // the member was recognised
         Failed,    // the check ran and refused, or the member cancelled it
@@ -19,8 +18,7 @@ struct BiometricResult
 };
 
 // The device's face or fingerprint check, biometrics only (no passcode).
-class BiometricAuthenticator : public QObject
-{
+class BiometricAuthenticator : public QObject {
     Q_OBJECT
 
 public:
@@ -33,8 +31,7 @@ public:
 };
 
 // A desktop has no enrolled biometrics.
-class NoBiometricAuthenticator final : public BiometricAuthenticator
-{
+class NoBiometricAuthenticator final : public BiometricAuthenticator {
     Q_OBJECT
 
 public:
@@ -46,8 +43,7 @@ public:
 // For demonstrations on a desktop: the check is a confirmation the UI asks
 // for. The UI shows `reason` when confirmationRequested is emitted and answers
 // with respond().
-class SimulatedBiometricAuthenticator final : public BiometricAuthenticator
-{
+class SimulatedBiometricAuthenticator final : public BiometricAuthenticator {
     Q_OBJECT
 
 public:

@@ -6,30 +6,25 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
-QString Member::displayAccount() const
-{
+QString Member::displayAccount() const {
     const QString account = text::trimmed(appAccount.value_or(QString()));
     if (!account.isEmpty())
         return account;
     return username.value_or(QString());
 }
 
-QString Member::displaySpaceName() const
-{
+QString Member::displaySpaceName() const {
     const QString name = text::trimmed(tenantName.value_or(QString()));
     return name.isEmpty() ? kDefaultSpaceName : name;
 }
 
-QString Member::avatarChar() const
-{
+QString Member::avatarChar() const {
     const QString source = nickname ? *nickname : displaySpaceName();
     const QString first = text::firstGrapheme(text::trimmed(source));
     return first.isEmpty() ? u"禾"_s : first;
 }
 
-template <>
-std::optional<Member> readRecord<Member>(const QJsonValue &value, const ReadContext &)
-{
+template <> std::optional<Member> readRecord<Member>(const QJsonValue &value, const ReadContext &) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -51,9 +46,7 @@ std::optional<Member> readRecord<Member>(const QJsonValue &value, const ReadCont
     return m;
 }
 
-template <>
-std::optional<Tenant> readRecord<Tenant>(const QJsonValue &value, const ReadContext &)
-{
+template <> std::optional<Tenant> readRecord<Tenant>(const QJsonValue &value, const ReadContext &) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -63,8 +56,7 @@ std::optional<Tenant> readRecord<Tenant>(const QJsonValue &value, const ReadCont
 
 template <>
 std::optional<LoginResponse> readRecord<LoginResponse>(const QJsonValue &value,
-                                                       const ReadContext &ctx)
-{
+                                                       const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -76,8 +68,7 @@ std::optional<LoginResponse> readRecord<LoginResponse>(const QJsonValue &value,
 }
 
 template <>
-std::optional<MeResponse> readRecord<MeResponse>(const QJsonValue &value, const ReadContext &ctx)
-{
+std::optional<MeResponse> readRecord<MeResponse>(const QJsonValue &value, const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -86,9 +77,8 @@ std::optional<MeResponse> readRecord<MeResponse>(const QJsonValue &value, const 
 }
 
 template <>
-std::optional<PasswordChangeResponse>
-readRecord<PasswordChangeResponse>(const QJsonValue &value, const ReadContext &ctx)
-{
+std::optional<PasswordChangeResponse> readRecord<PasswordChangeResponse>(const QJsonValue &value,
+                                                                         const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -97,8 +87,7 @@ readRecord<PasswordChangeResponse>(const QJsonValue &value, const ReadContext &c
                                   readNested<Member>(o, "member"_L1, ctx)};
 }
 
-void write(JsonWriter &w, const Member &m)
-{
+void write(JsonWriter &w, const Member &m) {
     w.beginObject()
         .member(u"id", m.id)
         .member(u"username", m.username)
@@ -115,8 +104,7 @@ void write(JsonWriter &w, const Member &m)
         .endObject();
 }
 
-void write(JsonWriter &w, const Tenant &t)
-{
+void write(JsonWriter &w, const Tenant &t) {
     w.beginObject()
         .member(u"id", t.id)
         .member(u"name", t.name)
@@ -124,15 +112,13 @@ void write(JsonWriter &w, const Tenant &t)
         .endObject();
 }
 
-void write(JsonWriter &w, const LoginResponse &r)
-{
+void write(JsonWriter &w, const LoginResponse &r) {
     w.beginObject().member(u"token", r.token).member(u"expiresAt", r.expiresAt).key(u"member");
     write(w, r.member);
     w.endObject();
 }
 
-void write(JsonWriter &w, const MeResponse &r)
-{
+void write(JsonWriter &w, const MeResponse &r) {
     w.beginObject().key(u"member");
     write(w, r.member);
     if (r.tenant) {
@@ -142,8 +128,7 @@ void write(JsonWriter &w, const MeResponse &r)
     w.endObject();
 }
 
-void write(JsonWriter &w, const PasswordChangeResponse &r)
-{
+void write(JsonWriter &w, const PasswordChangeResponse &r) {
     w.beginObject().member(u"token", r.token).member(u"expiresAt", r.expiresAt);
     if (r.member) {
         w.key(u"member");

@@ -7,8 +7,7 @@
 namespace quillory {
 
 // The signed-in account, or an account that belongs to a team.
-struct Member
-{
+struct Member {
     OptString id;
     OptString username;
     OptString appAccount;
@@ -30,8 +29,7 @@ struct Member
 };
 
 // The member's space.
-struct Tenant
-{
+struct Tenant {
     OptString id;
     OptString name;
     OptString teamCode;
@@ -39,8 +37,7 @@ struct Tenant
     bool operator==(const Tenant &) const = default;
 };
 
-struct LoginResponse
-{
+struct LoginResponse {
     QString token; // "" when the service sent none
     OptString expiresAt;
     Member member;
@@ -48,16 +45,14 @@ struct LoginResponse
     bool operator==(const LoginResponse &) const = default;
 };
 
-struct MeResponse
-{
+struct MeResponse {
     Member member;
     std::optional<Tenant> tenant;
 
     bool operator==(const MeResponse &) const = default;
 };
 
-struct PasswordChangeResponse
-{
+struct PasswordChangeResponse {
     OptString token;
     OptString expiresAt;
     std::optional<Member> member;

@@ -8,19 +8,17 @@ using namespace Qt::StringLiterals;
 
 DateFormatter::DateFormatter(QString pattern)
     : m_pattern(std::move(pattern))
-    , m_locale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China)
-{
-}
+    , m_locale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China) {}
 
-QString DateFormatter::format(const QDateTime &moment) const
-{
+QString DateFormatter::format(const QDateTime &moment) const {
     return m_locale.toString(moment.toLocalTime(), m_pattern);
 }
 
-QString DateFormatter::format(QDate date) const { return m_locale.toString(date, m_pattern); }
+QString DateFormatter::format(QDate date) const {
+    return m_locale.toString(date, m_pattern);
+}
 
-std::optional<QDate> DateFormatter::parseDate(const QString &text) const
-{
+std::optional<QDate> DateFormatter::parseDate(const QString &text) const {
     const QDate date = QDate::fromString(text, m_pattern);
     if (!date.isValid())
         return std::nullopt;
@@ -29,20 +27,17 @@ std::optional<QDate> DateFormatter::parseDate(const QString &text) const
 
 namespace DateFormatters {
 
-const DateFormatter &ymd()
-{
+const DateFormatter &ymd() {
     static const DateFormatter formatter(u"yyyy-MM-dd"_s);
     return formatter;
 }
 
-const DateFormatter &ymdHM()
-{
+const DateFormatter &ymdHM() {
     static const DateFormatter formatter(u"yyyy-MM-dd HH:mm"_s);
     return formatter;
 }
 
-QString formatBytes(qint64 bytes)
-{
+QString formatBytes(qint64 bytes) {
     constexpr qint64 KB = 1024;
     constexpr qint64 MB = KB * 1024;
     constexpr qint64 GB = MB * 1024;

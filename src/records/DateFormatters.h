@@ -11,8 +11,7 @@ namespace quillory {
 
 // A date formatter with one fixed pattern in the zh_CN locale and the
 // device's time zone.
-class DateFormatter
-{
+class DateFormatter {
 public:
     DateFormatter(QString pattern);
 

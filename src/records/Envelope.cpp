@@ -5,8 +5,7 @@
 
 namespace quillory {
 
-std::optional<QJsonObject> parseEnvelopeObject(const QByteArray &body)
-{
+std::optional<QJsonObject> parseEnvelopeObject(const QByteArray &body) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())

@@ -16,8 +16,7 @@ constexpr double kInt64Limit = 9223372036854775808.0;
 // A JSON number read as a signed 64-bit whole value, if it is one. Integers
 // are kept exactly by the JSON parser; only literals written with a fraction
 // or an exponent arrive as doubles.
-std::optional<qint64> wholeNumber(const QJsonValue &value)
-{
+std::optional<qint64> wholeNumber(const QJsonValue &value) {
     const qint64 a = value.toInteger(0);
     if (a != 0 || value.toInteger(1) == 0)
         return a;
@@ -25,8 +24,7 @@ std::optional<qint64> wholeNumber(const QJsonValue &value)
 }
 
 // Whole value, else the integral part truncated toward zero when that fits.
-std::optional<qint64> truncatedNumber(const QJsonValue &value)
-{
+std::optional<qint64> truncatedNumber(const QJsonValue &value) {
     if (auto whole = wholeNumber(value))
         return whole;
     const double t = std::trunc(value.toDouble());
@@ -37,8 +35,7 @@ std::optional<qint64> truncatedNumber(const QJsonValue &value)
 
 } // namespace
 
-std::optional<qint64> parseInt64(QStringView text)
-{
+std::optional<qint64> parseInt64(QStringView text) {
     if (text.isEmpty())
         return std::nullopt;
     bool negative = false;
@@ -69,8 +66,7 @@ std::optional<qint64> parseInt64(QStringView text)
     return acc;
 }
 
-std::optional<double> parseDouble(QStringView text)
-{
+std::optional<double> parseDouble(QStringView text) {
     if (text.isEmpty())
         return std::nullopt;
     // Only plain ASCII can form a number; anything else fails outright.
@@ -107,8 +103,7 @@ std::optional<double> parseDouble(QStringView text)
     return result;
 }
 
-OptString flexibleString(const QJsonValue &value)
-{
+OptString flexibleString(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
@@ -121,8 +116,7 @@ OptString flexibleString(const QJsonValue &value)
     }
 }
 
-std::optional<qint64> flexibleInt64(const QJsonValue &value)
-{
+std::optional<qint64> flexibleInt64(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::Double:
         return truncatedNumber(value);
@@ -133,8 +127,7 @@ std::optional<qint64> flexibleInt64(const QJsonValue &value)
     }
 }
 
-std::optional<double> flexibleDouble(const QJsonValue &value)
-{
+std::optional<double> flexibleDouble(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::Double:
         return value.toDouble();
@@ -145,8 +138,7 @@ std::optional<double> flexibleDouble(const QJsonValue &value)
     }
 }
 
-std::optional<bool> flexibleBool(const QJsonValue &value)
-{
+std::optional<bool> flexibleBool(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::Bool:
         return value.toBool();
@@ -159,26 +151,24 @@ std::optional<bool> flexibleBool(const QJsonValue &value)
     }
 }
 
-OptString decodeFlexibleString(const QJsonObject &object, QLatin1StringView key)
-{
+OptString decodeFlexibleString(const QJsonObject &object, QLatin1StringView key) {
     return flexibleString(object.value(key));
 }
 
-std::optional<qint64> decodeFlexibleInt64(const QJsonObject &object, QLatin1StringView key)
-{
+std::optional<qint64> decodeFlexibleInt64(const QJsonObject &object, QLatin1StringView key) {
     return flexibleInt64(object.value(key));
 }
 
-std::optional<double> decodeFlexibleDouble(const QJsonObject &object, QLatin1StringView key)
-{
+std::optional<double> decodeFlexibleDouble(const QJsonObject &object, QLatin1StringView key) {
     return flexibleDouble(object.value(key));
 }
 
-std::optional<bool> decodeFlexibleBool(const QJsonObject &object, QLatin1StringView key)
-{
+std::optional<bool> decodeFlexibleBool(const QJsonObject &object, QLatin1StringView key) {
     return flexibleBool(object.value(key));
 }
 
-QString newRecordId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString newRecordId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
 
 } // namespace quillory

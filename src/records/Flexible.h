@@ -34,6 +34,8 @@ std::optional<double> parseDouble(QStringView text);
 QString newRecordId();
 
 // A service-given id, or a fresh one when the service sent none.
-inline QString idOrNew(OptString id) { return id ? std::move(*id) : newRecordId(); }
+inline QString idOrNew(OptString id) {
+    return id ? std::move(*id) : newRecordId();
+}
 
 } // namespace quillory

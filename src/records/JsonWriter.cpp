@@ -7,8 +7,7 @@
 
 namespace quillory {
 
-void JsonWriter::separate()
-{
+void JsonWriter::separate() {
     if (m_afterKey) {
         m_afterKey = false;
         return;
@@ -20,38 +19,33 @@ void JsonWriter::separate()
     }
 }
 
-JsonWriter &JsonWriter::beginObject()
-{
+JsonWriter &JsonWriter::beginObject() {
     separate();
     m_out.append('{');
     m_first.append(true);
     return *this;
 }
 
-JsonWriter &JsonWriter::endObject()
-{
+JsonWriter &JsonWriter::endObject() {
     m_out.append('}');
     m_first.removeLast();
     return *this;
 }
 
-JsonWriter &JsonWriter::beginArray()
-{
+JsonWriter &JsonWriter::beginArray() {
     separate();
     m_out.append('[');
     m_first.append(true);
     return *this;
 }
 
-JsonWriter &JsonWriter::endArray()
-{
+JsonWriter &JsonWriter::endArray() {
     m_out.append(']');
     m_first.removeLast();
     return *this;
 }
 
-JsonWriter &JsonWriter::key(QStringView name)
-{
+JsonWriter &JsonWriter::key(QStringView name) {
     separate();
     appendEscaped(m_out, name);
     m_out.append(':');
@@ -59,22 +53,19 @@ JsonWriter &JsonWriter::key(QStringView name)
     return *this;
 }
 
-JsonWriter &JsonWriter::value(const QString &text)
-{
+JsonWriter &JsonWriter::value(const QString &text) {
     separate();
     appendEscaped(m_out, text);
     return *this;
 }
 
-JsonWriter &JsonWriter::value(qint64 number)
-{
+JsonWriter &JsonWriter::value(qint64 number) {
     separate();
     m_out.append(QByteArray::number(number));
     return *this;
 }
 
-JsonWriter &JsonWriter::value(double number)
-{
+JsonWriter &JsonWriter::value(double number) {
     separate();
     if (!std::isfinite(number)) {
         m_out.append("null");
@@ -86,29 +77,25 @@ JsonWriter &JsonWriter::value(double number)
     return *this;
 }
 
-JsonWriter &JsonWriter::value(bool flag)
-{
+JsonWriter &JsonWriter::value(bool flag) {
     separate();
     m_out.append(flag ? "true" : "false");
     return *this;
 }
 
-JsonWriter &JsonWriter::null()
-{
+JsonWriter &JsonWriter::null() {
     separate();
     m_out.append("null");
     return *this;
 }
 
-QByteArray JsonWriter::take()
-{
+QByteArray JsonWriter::take() {
     m_first.clear();
     m_afterKey = false;
     return std::exchange(m_out, {});
 }
 
-void JsonWriter::appendEscaped(QByteArray &out, QStringView text)
-{
+void JsonWriter::appendEscaped(QByteArray &out, QStringView text) {
     static const char hex[] = "0123456789abcdef";
     out.append('"');
     const QByteArray utf8 = text.toUtf8();

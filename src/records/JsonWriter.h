@@ -11,8 +11,7 @@ namespace quillory {
 
 // A compact JSON writer that keeps members in the order they are written, so
 // records come out in their field order (QJsonObject would sort the keys).
-class JsonWriter
-{
+class JsonWriter {
 public:
     JsonWriter &beginObject();
     JsonWriter &endObject();
@@ -27,13 +26,11 @@ public:
     JsonWriter &null();
 
     // Shorthands for one member; the optional overloads skip an absent value.
-    template <class T> JsonWriter &member(QStringView name, const T &v)
-    {
+    template <class T> JsonWriter &member(QStringView name, const T &v) {
         key(name);
         return value(v);
     }
-    template <class T> JsonWriter &member(QStringView name, const std::optional<T> &v)
-    {
+    template <class T> JsonWriter &member(QStringView name, const std::optional<T> &v) {
         if (v)
             member(name, *v);
         return *this;
@@ -53,8 +50,7 @@ private:
 };
 
 // Writes any record that has a `write(JsonWriter &, const T &)` overload.
-template <class T> QByteArray toJson(const T &record)
-{
+template <class T> QByteArray toJson(const T &record) {
     JsonWriter w;
     write(w, record);
     return w.take();

@@ -6,14 +6,12 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
-QString PhotoItem::displayCategory() const
-{
+QString PhotoItem::displayCategory() const {
     const QString a = text::trimmed(album);
     return a.isEmpty() ? kUncategorised : a;
 }
 
-QString PhotoItem::shortDateLabel() const
-{
+QString PhotoItem::shortDateLabel() const {
     if (!dateShort.isEmpty())
         return dateShort;
     if (text::graphemeCount(purchaseDate) > 9)
@@ -21,16 +19,14 @@ QString PhotoItem::shortDateLabel() const
     return purchaseDate;
 }
 
-QString PhotoItem::subtitleLine() const
-{
+QString PhotoItem::subtitleLine() const {
     const QString date = shortDateLabel();
     if (date.isEmpty())
         return displayCategory();
     return displayCategory() + u" · "_s + date;
 }
 
-QString PhotoItem::resolveURL(const QString &raw, const QString &baseURL)
-{
+QString PhotoItem::resolveURL(const QString &raw, const QString &baseURL) {
     if (raw.isEmpty())
         return {};
     if (raw.startsWith("http://"_L1) || raw.startsWith("https://"_L1))
@@ -40,8 +36,7 @@ QString PhotoItem::resolveURL(const QString &raw, const QString &baseURL)
     return baseURL + u'/' + raw;
 }
 
-size_t qHash(const PhotoItem &p, size_t seed) noexcept
-{
+size_t qHash(const PhotoItem &p, size_t seed) noexcept {
     return qHashMulti(seed, p.id, p.title, p.album, p.star, p.shop, p.purchaseDate, p.dateShort,
                       p.note, p.url, p.thumbUrl, p.sizeBytes.value_or(-1), p.sizeBytes.has_value(),
                       p.createdAt.value_or(QString()), p.createdAt.has_value());
@@ -50,8 +45,7 @@ size_t qHash(const PhotoItem &p, size_t seed) noexcept
 namespace {
 
 // The first key that gives a value wins; a present empty text stops the search.
-OptString firstString(const QJsonObject &o, QLatin1StringView a, QLatin1StringView b)
-{
+OptString firstString(const QJsonObject &o, QLatin1StringView a, QLatin1StringView b) {
     if (auto v = decodeFlexibleString(o, a))
         return v;
     return decodeFlexibleString(o, b);
@@ -60,8 +54,7 @@ OptString firstString(const QJsonObject &o, QLatin1StringView a, QLatin1StringVi
 } // namespace
 
 template <>
-std::optional<PhotoItem> readRecord<PhotoItem>(const QJsonValue &value, const ReadContext &ctx)
-{
+std::optional<PhotoItem> readRecord<PhotoItem>(const QJsonValue &value, const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -91,8 +84,7 @@ std::optional<PhotoItem> readRecord<PhotoItem>(const QJsonValue &value, const Re
 
 template <>
 std::optional<PhotosListResponse> readRecord<PhotosListResponse>(const QJsonValue &value,
-                                                                 const ReadContext &ctx)
-{
+                                                                 const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -102,8 +94,7 @@ std::optional<PhotosListResponse> readRecord<PhotosListResponse>(const QJsonValu
 
 template <>
 std::optional<PhotoSingleResponse> readRecord<PhotoSingleResponse>(const QJsonValue &value,
-                                                                   const ReadContext &ctx)
-{
+                                                                   const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     auto photo = readStrictNested<PhotoItem>(value.toObject(), "photo"_L1, ctx);
@@ -113,8 +104,7 @@ std::optional<PhotoSingleResponse> readRecord<PhotoSingleResponse>(const QJsonVa
 }
 
 template <>
-std::optional<StoragePlan> readRecord<StoragePlan>(const QJsonValue &value, const ReadContext &)
-{
+std::optional<StoragePlan> readRecord<StoragePlan>(const QJsonValue &value, const ReadContext &) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -128,8 +118,7 @@ std::optional<StoragePlan> readRecord<StoragePlan>(const QJsonValue &value, cons
     return p;
 }
 
-StorageInfo StorageInfo::empty()
-{
+StorageInfo StorageInfo::empty() {
     StorageInfo s;
     s.photoCount = 0;
     s.expired = false;
@@ -138,14 +127,15 @@ StorageInfo StorageInfo::empty()
 }
 
 template <>
-std::optional<StorageInfo> readRecord<StorageInfo>(const QJsonValue &value, const ReadContext &ctx)
-{
+std::optional<StorageInfo> readRecord<StorageInfo>(const QJsonValue &value,
+                                                   const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
     StorageInfo s;
     s.usedBytes = decodeFlexibleInt64(o, "usedBytes"_L1).value_or(0);
-    s.totalBytes = decodeFlexibleInt64(o, "totalBytes"_L1).value_or(StorageInfo::kDefaultTotalBytes);
+    s.totalBytes =
+        decodeFlexibleInt64(o, "totalBytes"_L1).value_or(StorageInfo::kDefaultTotalBytes);
     s.photoCount = decodeFlexibleInt64(o, "photoCount"_L1);
     s.percent = decodeFlexibleDouble(o, "percent"_L1).value_or(0);
     s.expiresAt = decodeFlexibleString(o, "expiresAt"_L1);
@@ -156,8 +146,7 @@ std::optional<StorageInfo> readRecord<StorageInfo>(const QJsonValue &value, cons
 
 template <>
 std::optional<StorageResponse> readRecord<StorageResponse>(const QJsonValue &value,
-                                                           const ReadContext &ctx)
-{
+                                                           const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     auto storage = readStrictNested<StorageInfo>(value.toObject(), "storage"_L1, ctx);
@@ -166,8 +155,7 @@ std::optional<StorageResponse> readRecord<StorageResponse>(const QJsonValue &val
     return StorageResponse{std::move(*storage)};
 }
 
-void write(JsonWriter &w, const PhotoItem &p)
-{
+void write(JsonWriter &w, const PhotoItem &p) {
     w.beginObject()
         .member(u"id", p.id)
         .member(u"title", p.title)
@@ -184,8 +172,7 @@ void write(JsonWriter &w, const PhotoItem &p)
         .endObject();
 }
 
-void write(JsonWriter &w, const PhotosListResponse &r)
-{
+void write(JsonWriter &w, const PhotosListResponse &r) {
     w.beginObject().key(u"photos").beginArray();
     for (const PhotoItem &p : r.photos)
         write(w, p);
@@ -197,8 +184,7 @@ void write(JsonWriter &w, const PhotosListResponse &r)
     w.endObject();
 }
 
-void write(JsonWriter &w, const PhotoSingleResponse &r)
-{
+void write(JsonWriter &w, const PhotoSingleResponse &r) {
     w.beginObject();
     if (r.photo) {
         w.key(u"photo");
@@ -207,8 +193,7 @@ void write(JsonWriter &w, const PhotoSingleResponse &r)
     w.endObject();
 }
 
-void write(JsonWriter &w, const StoragePlan &p)
-{
+void write(JsonWriter &w, const StoragePlan &p) {
     w.beginObject()
         .member(u"id", p.id)
         .member(u"name", p.name)
@@ -219,8 +204,7 @@ void write(JsonWriter &w, const StoragePlan &p)
         .endObject();
 }
 
-void write(JsonWriter &w, const StorageInfo &s)
-{
+void write(JsonWriter &w, const StorageInfo &s) {
     w.beginObject()
         .member(u"usedBytes", s.usedBytes)
         .member(u"totalBytes", s.totalBytes)
@@ -237,8 +221,7 @@ void write(JsonWriter &w, const StorageInfo &s)
     w.endObject();
 }
 
-void write(JsonWriter &w, const StorageResponse &r)
-{
+void write(JsonWriter &w, const StorageResponse &r) {
     w.beginObject();
     if (r.storage) {
         w.key(u"storage");

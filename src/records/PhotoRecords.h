@@ -8,8 +8,7 @@
 namespace quillory {
 
 // One photo. Every text field is filled after reading; a default covers any gap.
-struct PhotoItem
-{
+struct PhotoItem {
     QString id;
     QString title;
     QString album;
@@ -39,23 +38,20 @@ size_t qHash(const PhotoItem &photo, size_t seed = 0) noexcept;
 inline const QString kUntitledPhoto = QStringLiteral("未命名照片");
 inline const QString kUncategorised = QStringLiteral("未分类");
 
-struct PhotosListResponse
-{
+struct PhotosListResponse {
     QList<PhotoItem> photos;
     std::optional<Tenant> tenant;
 
     bool operator==(const PhotosListResponse &) const = default;
 };
 
-struct PhotoSingleResponse
-{
+struct PhotoSingleResponse {
     std::optional<PhotoItem> photo;
 
     bool operator==(const PhotoSingleResponse &) const = default;
 };
 
-struct StoragePlan
-{
+struct StoragePlan {
     QString id;
     QString name;
     std::optional<qint64> bytes;
@@ -66,8 +62,7 @@ struct StoragePlan
     bool operator==(const StoragePlan &) const = default;
 };
 
-struct StorageInfo
-{
+struct StorageInfo {
     static constexpr qint64 kDefaultTotalBytes = 50LL * 1024 * 1024;
 
     qint64 usedBytes = 0;
@@ -84,8 +79,7 @@ struct StorageInfo
     bool operator==(const StorageInfo &) const = default;
 };
 
-struct StorageResponse
-{
+struct StorageResponse {
     std::optional<StorageInfo> storage;
 
     bool operator==(const StorageResponse &) const = default;
@@ -103,8 +97,7 @@ std::optional<StoragePlan> readRecord<StoragePlan>(const QJsonValue &, const Rea
 template <>
 std::optional<StorageInfo> readRecord<StorageInfo>(const QJsonValue &, const ReadContext &);
 template <>
-std::optional<StorageResponse> readRecord<StorageResponse>(const QJsonValue &,
-                                                           const ReadContext &);
+std::optional<StorageResponse> readRecord<StorageResponse>(const QJsonValue &, const ReadContext &);
 
 void write(JsonWriter &w, const PhotoItem &p);
 void write(JsonWriter &w, const PhotosListResponse &r);

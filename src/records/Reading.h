@@ -13,20 +13,19 @@ namespace quillory {
 
 // What a record needs to know about where it came from: photo addresses that
 // are paths are made absolute against the service's base URL.
-struct ReadContext
-{
+struct ReadContext {
     QString baseURL; // without a trailing "/"
 };
 
 // Reads a record from its JSON value. Absent only when the value itself is not
 // usable for that record (normally: not a JSON object); members never fail.
 // Every record type specialises this in its own header.
-template <class T> std::optional<T> readRecord(const QJsonValue &value, const ReadContext &ctx = {});
+template <class T>
+std::optional<T> readRecord(const QJsonValue &value, const ReadContext &ctx = {});
 
 // A nested record member: absent when missing, null, not an object or unreadable.
 template <class T>
-std::optional<T> readNested(const QJsonObject &o, QLatin1StringView key, const ReadContext &ctx)
-{
+std::optional<T> readNested(const QJsonObject &o, QLatin1StringView key, const ReadContext &ctx) {
     const QJsonValue v = o.value(key);
     if (!v.isObject())
         return std::nullopt;
@@ -37,8 +36,7 @@ std::optional<T> readNested(const QJsonObject &o, QLatin1StringView key, const R
 // optional is absent when the member makes the whole payload unreadable.
 template <class T>
 std::optional<std::optional<T>> readStrictNested(const QJsonObject &o, QLatin1StringView key,
-                                                 const ReadContext &ctx)
-{
+                                                 const ReadContext &ctx) {
     const QJsonValue v = o.value(key);
     if (v.isUndefined() || v.isNull())
         return std::optional<T>{};
@@ -54,8 +52,7 @@ std::optional<std::optional<T>> readStrictNested(const QJsonObject &o, QLatin1St
 // element is not an object (a partial list is never returned).
 template <class T>
 std::optional<QList<T>> readList(const QJsonObject &o, QLatin1StringView key,
-                                 const ReadContext &ctx)
-{
+                                 const ReadContext &ctx) {
     const QJsonValue v = o.value(key);
     if (!v.isArray())
         return std::nullopt;

@@ -6,8 +6,7 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
-QString TeamJoinRequest::avatarChar() const
-{
+QString TeamJoinRequest::avatarChar() const {
     const QString first = text::firstGrapheme(nickname);
     return first.isEmpty() ? u"申"_s : first;
 }
@@ -20,13 +19,10 @@ TeamInfo::TeamInfo(bool inExternalTeam_, std::optional<TeamSpace> currentSpace_,
     , members(std::move(members_))
     , pendingRequests(std::move(pendingRequests_))
     , pendingRequestCount(pendingRequestCount_)
-    , myPendingRequest(std::move(myPendingRequest_))
-{
-}
+    , myPendingRequest(std::move(myPendingRequest_)) {}
 
 template <>
-std::optional<TeamSpace> readRecord<TeamSpace>(const QJsonValue &value, const ReadContext &)
-{
+std::optional<TeamSpace> readRecord<TeamSpace>(const QJsonValue &value, const ReadContext &) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -35,8 +31,7 @@ std::optional<TeamSpace> readRecord<TeamSpace>(const QJsonValue &value, const Re
 }
 
 template <>
-std::optional<TeamMember> readRecord<TeamMember>(const QJsonValue &value, const ReadContext &)
-{
+std::optional<TeamMember> readRecord<TeamMember>(const QJsonValue &value, const ReadContext &) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -51,8 +46,7 @@ std::optional<TeamMember> readRecord<TeamMember>(const QJsonValue &value, const 
 
 template <>
 std::optional<TeamJoinRequest> readRecord<TeamJoinRequest>(const QJsonValue &value,
-                                                           const ReadContext &)
-{
+                                                           const ReadContext &) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -66,8 +60,7 @@ std::optional<TeamJoinRequest> readRecord<TeamJoinRequest>(const QJsonValue &val
 }
 
 template <>
-std::optional<TeamInfo> readRecord<TeamInfo>(const QJsonValue &value, const ReadContext &ctx)
-{
+std::optional<TeamInfo> readRecord<TeamInfo>(const QJsonValue &value, const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -85,8 +78,7 @@ std::optional<TeamInfo> readRecord<TeamInfo>(const QJsonValue &value, const Read
 
 template <>
 std::optional<TeamResponse> readRecord<TeamResponse>(const QJsonValue &value,
-                                                     const ReadContext &ctx)
-{
+                                                     const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -97,8 +89,7 @@ std::optional<TeamResponse> readRecord<TeamResponse>(const QJsonValue &value,
     return TeamResponse{std::move(*member), std::move(*team)};
 }
 
-void write(JsonWriter &w, const TeamSpace &s)
-{
+void write(JsonWriter &w, const TeamSpace &s) {
     w.beginObject()
         .member(u"id", s.id)
         .member(u"name", s.name)
@@ -106,8 +97,7 @@ void write(JsonWriter &w, const TeamSpace &s)
         .endObject();
 }
 
-void write(JsonWriter &w, const TeamMember &m)
-{
+void write(JsonWriter &w, const TeamMember &m) {
     w.beginObject()
         .member(u"id", m.id)
         .member(u"nickname", m.nickname)
@@ -116,8 +106,7 @@ void write(JsonWriter &w, const TeamMember &m)
         .endObject();
 }
 
-void write(JsonWriter &w, const TeamJoinRequest &r)
-{
+void write(JsonWriter &w, const TeamJoinRequest &r) {
     w.beginObject()
         .member(u"id", r.id)
         .member(u"nickname", r.nickname)
@@ -126,8 +115,7 @@ void write(JsonWriter &w, const TeamJoinRequest &r)
         .endObject();
 }
 
-void write(JsonWriter &w, const TeamInfo &t)
-{
+void write(JsonWriter &w, const TeamInfo &t) {
     w.beginObject().member(u"inExternalTeam", t.inExternalTeam);
     if (t.currentSpace) {
         w.key(u"currentSpace");
@@ -147,8 +135,7 @@ void write(JsonWriter &w, const TeamInfo &t)
     w.endObject();
 }
 
-void write(JsonWriter &w, const TeamResponse &r)
-{
+void write(JsonWriter &w, const TeamResponse &r) {
     w.beginObject();
     if (r.member) {
         w.key(u"member");

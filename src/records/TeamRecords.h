@@ -7,8 +7,7 @@
 namespace quillory {
 
 // A space as team replies show it.
-struct TeamSpace
-{
+struct TeamSpace {
     OptString id;
     OptString name;
     OptString teamCode;
@@ -16,8 +15,7 @@ struct TeamSpace
     bool operator==(const TeamSpace &) const = default;
 };
 
-struct TeamMember
-{
+struct TeamMember {
     QString id;
     QString nickname = QStringLiteral("成员");
     bool isOwner = false;
@@ -27,8 +25,7 @@ struct TeamMember
 };
 
 // An application to join a team.
-struct TeamJoinRequest
-{
+struct TeamJoinRequest {
     QString id;
     QString nickname = QStringLiteral("申请人");
     OptString tenantName;
@@ -39,8 +36,7 @@ struct TeamJoinRequest
     bool operator==(const TeamJoinRequest &) const = default;
 };
 
-struct TeamInfo
-{
+struct TeamInfo {
     bool inExternalTeam = false;
     std::optional<TeamSpace> currentSpace;
     QList<TeamMember> members;
@@ -49,17 +45,16 @@ struct TeamInfo
     std::optional<TeamJoinRequest> myPendingRequest;
 
     TeamInfo() = default;
-    TeamInfo(bool inExternalTeam, std::optional<TeamSpace> currentSpace,
-             QList<TeamMember> members, QList<TeamJoinRequest> pendingRequests,
-             qint64 pendingRequestCount, std::optional<TeamJoinRequest> myPendingRequest);
+    TeamInfo(bool inExternalTeam, std::optional<TeamSpace> currentSpace, QList<TeamMember> members,
+             QList<TeamJoinRequest> pendingRequests, qint64 pendingRequestCount,
+             std::optional<TeamJoinRequest> myPendingRequest);
 
     static TeamInfo empty() { return {}; }
 
     bool operator==(const TeamInfo &) const = default;
 };
 
-struct TeamResponse
-{
+struct TeamResponse {
     std::optional<Member> member;
     std::optional<TeamInfo> team;
 
@@ -70,8 +65,7 @@ template <> std::optional<TeamSpace> readRecord<TeamSpace>(const QJsonValue &, c
 template <>
 std::optional<TeamMember> readRecord<TeamMember>(const QJsonValue &, const ReadContext &);
 template <>
-std::optional<TeamJoinRequest> readRecord<TeamJoinRequest>(const QJsonValue &,
-                                                           const ReadContext &);
+std::optional<TeamJoinRequest> readRecord<TeamJoinRequest>(const QJsonValue &, const ReadContext &);
 template <> std::optional<TeamInfo> readRecord<TeamInfo>(const QJsonValue &, const ReadContext &);
 template <>
 std::optional<TeamResponse> readRecord<TeamResponse>(const QJsonValue &, const ReadContext &);

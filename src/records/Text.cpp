@@ -5,8 +5,7 @@
 
 namespace quillory::text {
 
-QString trimmed(const QString &s)
-{
+QString trimmed(const QString &s) {
     // QString::trimmed strips exactly the QChar::isSpace set: the Unicode
     // separators (Zs, Zl, Zp) plus TAB, LF, VT, FF, CR and NEL.
     return s.trimmed();
@@ -15,8 +14,7 @@ QString trimmed(const QString &s)
 namespace {
 
 // Offsets (in UTF-16 units) of every grapheme boundary, including 0 and size().
-QList<qsizetype> boundaries(const QString &s)
-{
+QList<qsizetype> boundaries(const QString &s) {
     QList<qsizetype> out;
     out.append(0);
     if (s.isEmpty())
@@ -29,8 +27,7 @@ QList<qsizetype> boundaries(const QString &s)
     return out;
 }
 
-bool isAscii(const QString &s)
-{
+bool isAscii(const QString &s) {
     for (QChar c : s)
         if (c.unicode() >= 0x80 || c == u'\r')
             return false;
@@ -39,15 +36,13 @@ bool isAscii(const QString &s)
 
 } // namespace
 
-qsizetype graphemeCount(const QString &s)
-{
+qsizetype graphemeCount(const QString &s) {
     if (isAscii(s))
         return s.size();
     return boundaries(s).size() - 1;
 }
 
-QString midGraphemes(const QString &s, qsizetype skip, qsizetype n)
-{
+QString midGraphemes(const QString &s, qsizetype skip, qsizetype n) {
     if (n <= 0 || skip < 0)
         return {};
     if (isAscii(s))
@@ -60,10 +55,11 @@ QString midGraphemes(const QString &s, qsizetype skip, qsizetype n)
     return s.mid(b[skip], b[end] - b[skip]);
 }
 
-QString firstGraphemes(const QString &s, qsizetype n) { return midGraphemes(s, 0, n); }
+QString firstGraphemes(const QString &s, qsizetype n) {
+    return midGraphemes(s, 0, n);
+}
 
-QString lastGraphemes(const QString &s, qsizetype n)
-{
+QString lastGraphemes(const QString &s, qsizetype n) {
     const qsizetype count = graphemeCount(s);
     return midGraphemes(s, std::max<qsizetype>(0, count - n), n);
 }

@@ -14,6 +14,8 @@ QString firstGraphemes(const QString &s, qsizetype n);
 QString lastGraphemes(const QString &s, qsizetype n);
 // The n characters that follow the first `skip` ones (fewer at the end of s).
 QString midGraphemes(const QString &s, qsizetype skip, qsizetype n);
-inline QString firstGrapheme(const QString &s) { return firstGraphemes(s, 1); }
+inline QString firstGrapheme(const QString &s) {
+    return firstGraphemes(s, 1);
+}
 
 } // namespace quillory::text

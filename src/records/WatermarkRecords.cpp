@@ -9,8 +9,7 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
-QString toText(WatermarkContentMode mode)
-{
+QString toText(WatermarkContentMode mode) {
     switch (mode) {
     case WatermarkContentMode::None:
         return u"none"_s;
@@ -24,8 +23,7 @@ QString toText(WatermarkContentMode mode)
     return u"date"_s;
 }
 
-WatermarkContentMode contentModeFromText(const QString &text)
-{
+WatermarkContentMode contentModeFromText(const QString &text) {
     if (text == "none"_L1)
         return WatermarkContentMode::None;
     if (text == "datetime"_L1)
@@ -35,10 +33,11 @@ WatermarkContentMode contentModeFromText(const QString &text)
     return WatermarkContentMode::Date;
 }
 
-double roundHalfAway(double v) { return std::round(v); }
+double roundHalfAway(double v) {
+    return std::round(v);
+}
 
-WatermarkSettings WatermarkSettings::normalized() const
-{
+WatermarkSettings WatermarkSettings::normalized() const {
     WatermarkSettings n = *this;
 
     double d = roundHalfAway(density);
@@ -60,8 +59,7 @@ WatermarkSettings WatermarkSettings::normalized() const
     return n;
 }
 
-QString WatermarkSettings::resolvedSubtitle(const QDateTime &now) const
-{
+QString WatermarkSettings::resolvedSubtitle(const QDateTime &now) const {
     switch (contentMode) {
     case WatermarkContentMode::None:
         return {};
@@ -77,8 +75,7 @@ QString WatermarkSettings::resolvedSubtitle(const QDateTime &now) const
 
 template <>
 std::optional<WatermarkSettings> readRecord<WatermarkSettings>(const QJsonValue &value,
-                                                               const ReadContext &)
-{
+                                                               const ReadContext &) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -89,15 +86,15 @@ std::optional<WatermarkSettings> readRecord<WatermarkSettings>(const QJsonValue 
     s.opacity = decodeFlexibleDouble(o, "opacity"_L1).value_or(d.opacity);
     s.angle = decodeFlexibleDouble(o, "angle"_L1).value_or(d.angle);
     s.color = decodeFlexibleString(o, "color"_L1).value_or(d.color);
-    s.contentMode = contentModeFromText(decodeFlexibleString(o, "contentMode"_L1).value_or(u"date"_s));
+    s.contentMode =
+        contentModeFromText(decodeFlexibleString(o, "contentMode"_L1).value_or(u"date"_s));
     s.contentText = decodeFlexibleString(o, "contentText"_L1).value_or(d.contentText);
     return s;
 }
 
 template <>
 std::optional<WatermarkNameItem> readRecord<WatermarkNameItem>(const QJsonValue &value,
-                                                               const ReadContext &)
-{
+                                                               const ReadContext &) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -108,8 +105,7 @@ std::optional<WatermarkNameItem> readRecord<WatermarkNameItem>(const QJsonValue 
 
 template <>
 std::optional<WatermarkNamesResponse> readRecord<WatermarkNamesResponse>(const QJsonValue &value,
-                                                                         const ReadContext &ctx)
-{
+                                                                         const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
@@ -120,8 +116,7 @@ std::optional<WatermarkNamesResponse> readRecord<WatermarkNamesResponse>(const Q
 
 template <>
 std::optional<WatermarkSettingsResponse>
-readRecord<WatermarkSettingsResponse>(const QJsonValue &value, const ReadContext &ctx)
-{
+readRecord<WatermarkSettingsResponse>(const QJsonValue &value, const ReadContext &ctx) {
     if (!value.isObject())
         return std::nullopt;
     auto settings = readStrictNested<WatermarkSettings>(value.toObject(), "settings"_L1, ctx);
@@ -130,8 +125,7 @@ readRecord<WatermarkSettingsResponse>(const QJsonValue &value, const ReadContext
     return WatermarkSettingsResponse{std::move(*settings)};
 }
 
-void write(JsonWriter &w, const WatermarkSettings &s)
-{
+void write(JsonWriter &w, const WatermarkSettings &s) {
     w.beginObject()
         .member(u"density", s.density)
         .member(u"titleSize", s.titleSize)
@@ -143,8 +137,7 @@ void write(JsonWriter &w, const WatermarkSettings &s)
         .endObject();
 }
 
-void write(JsonWriter &w, const WatermarkNameItem &n)
-{
+void write(JsonWriter &w, const WatermarkNameItem &n) {
     w.beginObject()
         .member(u"id", n.id)
         .member(u"name", n.name)
@@ -152,16 +145,14 @@ void write(JsonWriter &w, const WatermarkNameItem &n)
         .endObject();
 }
 
-void write(JsonWriter &w, const WatermarkNamesResponse &r)
-{
+void write(JsonWriter &w, const WatermarkNamesResponse &r) {
     w.beginObject().key(u"names").beginArray();
     for (const WatermarkNameItem &n : r.names)
         write(w, n);
     w.endArray().member(u"activeId", r.activeId).endObject();
 }
 
-void write(JsonWriter &w, const WatermarkSettingsResponse &r)
-{
+void write(JsonWriter &w, const WatermarkSettingsResponse &r) {
     w.beginObject();
     if (r.settings) {
         w.key(u"settings");

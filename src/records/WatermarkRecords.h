@@ -15,8 +15,7 @@ QString toText(WatermarkContentMode mode);
 WatermarkContentMode contentModeFromText(const QString &text);
 
 // The watermark style.
-struct WatermarkSettings
-{
+struct WatermarkSettings {
     double density = 55;
     double titleSize = 22;
     double opacity = 0.24;
@@ -35,8 +34,7 @@ struct WatermarkSettings
     bool operator==(const WatermarkSettings &) const = default;
 };
 
-struct WatermarkNameItem
-{
+struct WatermarkNameItem {
     QString id;
     QString name;
     bool isDefault = false;
@@ -44,16 +42,14 @@ struct WatermarkNameItem
     bool operator==(const WatermarkNameItem &) const = default;
 };
 
-struct WatermarkNamesResponse
-{
+struct WatermarkNamesResponse {
     QList<WatermarkNameItem> names;
     OptString activeId;
 
     bool operator==(const WatermarkNamesResponse &) const = default;
 };
 
-struct WatermarkSettingsResponse
-{
+struct WatermarkSettingsResponse {
     std::optional<WatermarkSettings> settings;
 
     bool operator==(const WatermarkSettingsResponse &) const = default;
@@ -72,8 +68,8 @@ template <>
 std::optional<WatermarkNamesResponse> readRecord<WatermarkNamesResponse>(const QJsonValue &,
                                                                          const ReadContext &);
 template <>
-std::optional<WatermarkSettingsResponse>
-readRecord<WatermarkSettingsResponse>(const QJsonValue &, const ReadContext &);
+std::optional<WatermarkSettingsResponse> readRecord<WatermarkSettingsResponse>(const QJsonValue &,
+                                                                               const ReadContext &);
 
 void write(JsonWriter &w, const WatermarkSettings &s);
 void write(JsonWriter &w, const WatermarkNameItem &n);

@@ -23,8 +23,7 @@ namespace {
 
 // A body value that JSON cannot carry (a non-finite number) fails the request
 // before anything is sent, as a serialisation error of the platform.
-bool isSerializable(const QJsonValue &value)
-{
+bool isSerializable(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::Double:
         return std::isfinite(value.toDouble());
@@ -48,8 +47,7 @@ bool isSerializable(const QJsonValue &value)
 // Qt reports an HTTP error status (4xx, 5xx) as a reply error too, though the
 // reply is complete and its body must be read. Only the other errors mean the
 // transfer itself failed.
-bool isTransportFailure(QNetworkReply::NetworkError error, bool hasStatus)
-{
+bool isTransportFailure(QNetworkReply::NetworkError error, bool hasStatus) {
     if (error == QNetworkReply::NoError)
         return false;
     if (!hasStatus)
@@ -62,8 +60,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error, bool hasStatus)
 }
 
 QString transportDescription(QNetworkReply::NetworkError error, bool timedOut,
-                             const QString &platformText)
-{
+                             const QString &platformText) {
     if (timedOut)
         return u"请求超时。"_s;
     switch (error) {
@@ -93,18 +90,15 @@ QString transportDescription(QNetworkReply::NetworkError error, bool timedOut,
 // The URL class reads "%2E" as "." and the network layer then resolves dot
 // segments, so a path holding one would reach another resource than named.
 // Such a request is refused before anything is sent.
-bool isUsableURL(const QUrl &url)
-{
+bool isUsableURL(const QUrl &url) {
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         return false;
     const QStringList segments = url.path(QUrl::FullyEncoded).split(u'/');
-    return std::none_of(segments.begin(), segments.end(), [](const QString &s) {
-        return s == "."_L1 || s == ".."_L1;
-    });
+    return std::none_of(segments.begin(), segments.end(),
+                        [](const QString &s) { return s == "."_L1 || s == ".."_L1; });
 }
 
-QJsonObject object(std::initializer_list<std::pair<QString, QJsonValue>> members)
-{
+QJsonObject object(std::initializer_list<std::pair<QString, QJsonValue>> members) {
     QJsonObject o;
     for (const auto &[key, value] : members)
         o.insert(key, value);
@@ -113,23 +107,22 @@ QJsonObject object(std::initializer_list<std::pair<QString, QJsonValue>> members
 
 } // namespace
 
-QString fallbackMessage(int status) { return u"请求失败 (%1)"_s.arg(status); }
+QString fallbackMessage(int status) {
+    return u"请求失败 (%1)"_s.arg(status);
+}
 
-void throwUnreadable(int status)
-{
+void throwUnreadable(int status) {
     if (status == 401)
         throw APIError(u"AUTH_EXPIRED"_s, fallbackMessage(status), status);
     throw APIError(u"NETWORK"_s, fallbackMessage(status), status);
 }
 
-void throwRefusal(const OptString &code, const OptString &message, int status)
-{
+void throwRefusal(const OptString &code, const OptString &message, int status) {
     QString c = code ? *code : (status == 401 ? u"AUTH_EXPIRED"_s : u"API_ERROR"_s);
     throw APIError(std::move(c), message.value_or(fallbackMessage(status)), status);
 }
 
-void decideEmptyReply(const RawReply &reply)
-{
+void decideEmptyReply(const RawReply &reply) {
     const bool success = reply.status >= 200 && reply.status <= 299;
     const auto env = readEnvelope<EmptyData>(reply.body);
     if (!env) {
@@ -142,8 +135,7 @@ void decideEmptyReply(const RawReply &reply)
     throwRefusal(env->code, env->message, reply.status);
 }
 
-PhotoSingleResponse decideUploadReply(const RawReply &reply, const ReadContext &ctx)
-{
+PhotoSingleResponse decideUploadReply(const RawReply &reply, const ReadContext &ctx) {
     const auto object = parseEnvelopeObject(reply.body);
     if (object) {
         auto env = readEnvelope<PhotoSingleResponse>(*object, ctx);
@@ -162,8 +154,7 @@ APIClient::APIClient(const QString &baseURL, ClientOptions options)
     : m_baseURL(AppConfig::normalizedBaseURL(baseURL))
     , m_baseAllowed(AppConfig::isAllowedBaseURL(m_baseURL))
     , m_options(options)
-    , m_network(std::make_unique<QNetworkAccessManager>())
-{
+    , m_network(std::make_unique<QNetworkAccessManager>()) {
     // Responses are never cached by the client; no cookies either: the bearer
     // token is the only credential.
     m_network->setCookieJar(nullptr);
@@ -171,15 +162,13 @@ APIClient::APIClient(const QString &baseURL, ClientOptions options)
 
 APIClient::~APIClient() = default;
 
-APIClient &APIClient::shared()
-{
+APIClient &APIClient::shared() {
     static APIClient client(AppConfig::baseURL());
     return client;
 }
 
 QCoro::Task<RawReply> APIClient::send(QString path, QByteArray method, QString token,
-                                      std::optional<QJsonObject> body)
-{
+                                      std::optional<QJsonObject> body) {
     const QUrl url(m_baseURL + path, QUrl::StrictMode);
     if (!m_baseAllowed || !isUsableURL(url))
         throw APIError(u"INVALID_URL"_s, u"无效的请求地址"_s, 0);
@@ -200,8 +189,7 @@ QCoro::Task<RawReply> APIClient::send(QString path, QByteArray method, QString t
 }
 
 QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray method,
-                                          QByteArray body, bool hasBody)
-{
+                                          QByteArray body, bool hasBody) {
     request.setTransferTimeout(int(m_options.idleTimeout.count()));
     // A redirect may only stay on the same origin: the token and the request
     // body never travel to another host.
@@ -235,73 +223,62 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
 
 // --- Session ---------------------------------------------------------------
 
-QCoro::Task<LoginResponse> APIClient::login(QString username, QString password)
-{
+QCoro::Task<LoginResponse> APIClient::login(QString username, QString password) {
     return request<LoginResponse>(u"/api/auth/login"_s, "POST", QString(),
                                   object({{u"username"_s, username}, {u"password"_s, password}}));
 }
 
-QCoro::Task<MeResponse> APIClient::fetchMe(QString token)
-{
+QCoro::Task<MeResponse> APIClient::fetchMe(QString token) {
     return request<MeResponse>(u"/api/me"_s, "GET", std::move(token));
 }
 
-QCoro::Task<> APIClient::logout(QString token)
-{
+QCoro::Task<> APIClient::logout(QString token) {
     co_await request<EmptyData>(u"/api/auth/logout"_s, "POST", std::move(token), QJsonObject{});
 }
 
 // --- Account, photos, storage ---------------------------------------------
 
-QCoro::Task<MeResponse> APIClient::updateProfile(QString token, QString tenantName)
-{
+QCoro::Task<MeResponse> APIClient::updateProfile(QString token, QString tenantName) {
     return request<MeResponse>(u"/api/me/profile"_s, "PUT", std::move(token),
                                object({{u"tenantName"_s, tenantName}}));
 }
 
-QCoro::Task<PasswordChangeResponse> APIClient::changePassword(QString token,
-                                                              QString currentPassword,
-                                                              QString newPassword)
-{
-    return request<PasswordChangeResponse>(u"/api/me/password"_s, "PUT", std::move(token),
-                                           object({{u"currentPassword"_s, currentPassword},
-                                                   {u"newPassword"_s, newPassword}}));
+QCoro::Task<PasswordChangeResponse>
+APIClient::changePassword(QString token, QString currentPassword, QString newPassword) {
+    return request<PasswordChangeResponse>(
+        u"/api/me/password"_s, "PUT", std::move(token),
+        object({{u"currentPassword"_s, currentPassword}, {u"newPassword"_s, newPassword}}));
 }
 
-QCoro::Task<PhotosListResponse> APIClient::fetchPhotos(QString token)
-{
+QCoro::Task<PhotosListResponse> APIClient::fetchPhotos(QString token) {
     return request<PhotosListResponse>(u"/api/photos"_s, "GET", std::move(token));
 }
 
 QCoro::Task<PhotoSingleResponse> APIClient::updatePhoto(QString token, QString id, QString title,
                                                         QString album, QString purchaseDate,
-                                                        QString note, QString star, QString shop)
-{
-    return request<PhotoSingleResponse>(
-        u"/api/admin/photos/"_s + encodePathSegment(id), "PUT", std::move(token),
-        object({{u"title"_s, title},
-                {u"star"_s, star},
-                {u"shop"_s, shop},
-                {u"album"_s, album},
-                {u"purchaseDate"_s, purchaseDate},
-                {u"note"_s, note}}));
+                                                        QString note, QString star, QString shop) {
+    return request<PhotoSingleResponse>(u"/api/admin/photos/"_s + encodePathSegment(id), "PUT",
+                                        std::move(token),
+                                        object({{u"title"_s, title},
+                                                {u"star"_s, star},
+                                                {u"shop"_s, shop},
+                                                {u"album"_s, album},
+                                                {u"purchaseDate"_s, purchaseDate},
+                                                {u"note"_s, note}}));
 }
 
-QCoro::Task<> APIClient::deletePhoto(QString token, QString id)
-{
+QCoro::Task<> APIClient::deletePhoto(QString token, QString id) {
     co_await request<EmptyData>(u"/api/admin/photos/"_s + encodePathSegment(id), "DELETE",
                                 std::move(token));
 }
 
-QCoro::Task<StorageResponse> APIClient::fetchStorage(QString token)
-{
+QCoro::Task<StorageResponse> APIClient::fetchStorage(QString token) {
     return request<StorageResponse>(u"/api/storage"_s, "GET", std::move(token));
 }
 
 QCoro::Task<PhotoSingleResponse> APIClient::uploadPhoto(QString token, QByteArray imageData,
                                                         QString filename,
-                                                        QMap<QString, QString> fields)
-{
+                                                        QMap<QString, QString> fields) {
     const QUrl url(m_baseURL + u"/api/admin/photos"_s, QUrl::StrictMode);
     if (!m_baseAllowed || !isUsableURL(url))
         throw APIError(u"INVALID_URL"_s, u"无效的上传地址"_s, 0);
@@ -319,21 +296,18 @@ QCoro::Task<PhotoSingleResponse> APIClient::uploadPhoto(QString token, QByteArra
 
 // --- Watermark names and style ---------------------------------------------
 
-QCoro::Task<WatermarkNamesResponse> APIClient::fetchWatermarkNames(QString token)
-{
+QCoro::Task<WatermarkNamesResponse> APIClient::fetchWatermarkNames(QString token) {
     return request<WatermarkNamesResponse>(u"/api/watermark-names"_s, "GET", std::move(token));
 }
 
-QCoro::Task<WatermarkNamesResponse> APIClient::addWatermarkName(QString token, QString name)
-{
+QCoro::Task<WatermarkNamesResponse> APIClient::addWatermarkName(QString token, QString name) {
     return request<WatermarkNamesResponse>(u"/api/watermark-names"_s, "POST", std::move(token),
                                            object({{u"name"_s, name}}));
 }
 
 QCoro::Task<WatermarkNamesResponse> APIClient::updateWatermarkName(QString token, QString id,
                                                                    std::optional<QString> name,
-                                                                   std::optional<bool> isDefault)
-{
+                                                                   std::optional<bool> isDefault) {
     QJsonObject body;
     if (name)
         body.insert(u"name"_s, *name);
@@ -343,27 +317,23 @@ QCoro::Task<WatermarkNamesResponse> APIClient::updateWatermarkName(QString token
                                            "PUT", std::move(token), body);
 }
 
-QCoro::Task<WatermarkNamesResponse> APIClient::deleteWatermarkName(QString token, QString id)
-{
+QCoro::Task<WatermarkNamesResponse> APIClient::deleteWatermarkName(QString token, QString id) {
     return request<WatermarkNamesResponse>(u"/api/watermark-names/"_s + encodePathSegment(id),
                                            "DELETE", std::move(token));
 }
 
-QCoro::Task<WatermarkNamesResponse> APIClient::selectWatermarkName(QString token, QString id)
-{
+QCoro::Task<WatermarkNamesResponse> APIClient::selectWatermarkName(QString token, QString id) {
     return request<WatermarkNamesResponse>(u"/api/me/watermark-name"_s, "PUT", std::move(token),
                                            object({{u"id"_s, id}}));
 }
 
-QCoro::Task<WatermarkSettingsResponse> APIClient::fetchWatermarkSettings(QString token)
-{
+QCoro::Task<WatermarkSettingsResponse> APIClient::fetchWatermarkSettings(QString token) {
     return request<WatermarkSettingsResponse>(u"/api/watermark-settings"_s, "GET",
                                               std::move(token));
 }
 
-QCoro::Task<WatermarkSettingsResponse> APIClient::saveWatermarkSettings(QString token,
-                                                                        WatermarkSettings settings)
-{
+QCoro::Task<WatermarkSettingsResponse>
+APIClient::saveWatermarkSettings(QString token, WatermarkSettings settings) {
     const WatermarkSettings n = settings.normalized();
     // Normalised values are whole, so the integer conversions are exact (and
     // a negative zero goes out as 0).
@@ -374,55 +344,50 @@ QCoro::Task<WatermarkSettingsResponse> APIClient::saveWatermarkSettings(QString 
                                      {u"color"_s, n.color},
                                      {u"contentMode"_s, toText(n.contentMode)},
                                      {u"contentText"_s, n.contentText}});
-    return request<WatermarkSettingsResponse>(u"/api/watermark-settings"_s, "PUT",
-                                              std::move(token), object({{u"settings"_s, wire}}));
+    return request<WatermarkSettingsResponse>(u"/api/watermark-settings"_s, "PUT", std::move(token),
+                                              object({{u"settings"_s, wire}}));
 }
 
 // --- Teams -------------------------------------------------------------------
 
-QCoro::Task<TeamResponse> APIClient::fetchTeam(QString token)
-{
+QCoro::Task<TeamResponse> APIClient::fetchTeam(QString token) {
     return request<TeamResponse>(u"/api/team"_s, "GET", std::move(token));
 }
 
-QCoro::Task<TeamResponse> APIClient::joinTeam(QString token, QString teamCode)
-{
+QCoro::Task<TeamResponse> APIClient::joinTeam(QString token, QString teamCode) {
     return request<TeamResponse>(u"/api/team/join"_s, "POST", std::move(token),
                                  object({{u"teamCode"_s, teamCode}}));
 }
 
-QCoro::Task<TeamResponse> APIClient::leaveTeam(QString token, QString tenantId)
-{
+QCoro::Task<TeamResponse> APIClient::leaveTeam(QString token, QString tenantId) {
     return request<TeamResponse>(u"/api/team/leave"_s, "POST", std::move(token),
                                  object({{u"tenantId"_s, tenantId}}));
 }
 
-QCoro::Task<TeamResponse> APIClient::removeTeamMember(QString token, QString memberId)
-{
+QCoro::Task<TeamResponse> APIClient::removeTeamMember(QString token, QString memberId) {
     return request<TeamResponse>(u"/api/team/members/"_s + encodePathSegment(memberId), "DELETE",
                                  std::move(token));
 }
 
-QCoro::Task<TeamResponse> APIClient::approveTeamRequest(QString token, QString requestId)
-{
-    return request<TeamResponse>(u"/api/team/requests/%1/approve"_s.arg(encodePathSegment(requestId)),
-                                 "POST", std::move(token), QJsonObject{});
+QCoro::Task<TeamResponse> APIClient::approveTeamRequest(QString token, QString requestId) {
+    return request<TeamResponse>(
+        u"/api/team/requests/%1/approve"_s.arg(encodePathSegment(requestId)), "POST",
+        std::move(token), QJsonObject{});
 }
 
-QCoro::Task<TeamResponse> APIClient::rejectTeamRequest(QString token, QString requestId)
-{
-    return request<TeamResponse>(u"/api/team/requests/%1/reject"_s.arg(encodePathSegment(requestId)),
-                                 "POST", std::move(token), QJsonObject{});
+QCoro::Task<TeamResponse> APIClient::rejectTeamRequest(QString token, QString requestId) {
+    return request<TeamResponse>(
+        u"/api/team/requests/%1/reject"_s.arg(encodePathSegment(requestId)), "POST",
+        std::move(token), QJsonObject{});
 }
 
-QCoro::Task<TeamResponse> APIClient::cancelTeamRequest(QString token, QString requestId)
-{
-    return request<TeamResponse>(u"/api/team/requests/%1/cancel"_s.arg(encodePathSegment(requestId)),
-                                 "POST", std::move(token), QJsonObject{});
+QCoro::Task<TeamResponse> APIClient::cancelTeamRequest(QString token, QString requestId) {
+    return request<TeamResponse>(
+        u"/api/team/requests/%1/cancel"_s.arg(encodePathSegment(requestId)), "POST",
+        std::move(token), QJsonObject{});
 }
 
-QCoro::Task<TeamResponse> APIClient::resetTeamCode(QString token)
-{
+QCoro::Task<TeamResponse> APIClient::resetTeamCode(QString token) {
     return request<TeamResponse>(u"/api/team/code/reset"_s, "POST", std::move(token),
                                  QJsonObject{});
 }

@@ -19,8 +19,7 @@ class QNetworkAccessManager;
 
 namespace quillory {
 
-struct ClientOptions
-{
+struct ClientOptions {
     // No byte moving for this long aborts the transfer.
     std::chrono::milliseconds idleTimeout{30'000};
     // The whole request, reply body included, must finish within this.
@@ -28,8 +27,7 @@ struct ClientOptions
 };
 
 // What came back from the service before the envelope is looked at.
-struct RawReply
-{
+struct RawReply {
     int status = 0; // 0 when no HTTP reply was involved
     QByteArray body;
 };
@@ -37,8 +35,7 @@ struct RawReply
 // The one client of the photo-keeping service. It keeps no state besides its
 // configuration and its network access manager: no retries, no caches, no
 // token of its own. Use it from the thread that created it.
-class APIClient
-{
+class APIClient {
 public:
     explicit APIClient(const QString &baseURL, ClientOptions options = {});
     ~APIClient();
@@ -68,8 +65,8 @@ public:
                                                        QString newPassword);
     QCoro::Task<PhotosListResponse> fetchPhotos(QString token);
     QCoro::Task<PhotoSingleResponse> updatePhoto(QString token, QString id, QString title,
-                                                 QString album, QString purchaseDate,
-                                                 QString note, QString star, QString shop);
+                                                 QString album, QString purchaseDate, QString note,
+                                                 QString star, QString shop);
     QCoro::Task<> deletePhoto(QString token, QString id);
     QCoro::Task<StorageResponse> fetchStorage(QString token);
     QCoro::Task<PhotoSingleResponse> uploadPhoto(QString token, QByteArray imageData,
@@ -124,8 +121,7 @@ QString fallbackMessage(int status);
 [[noreturn]] void throwUnreadable(int status);
 [[noreturn]] void throwRefusal(const OptString &code, const OptString &message, int status);
 
-template <class T> T decideReply(const RawReply &reply, const ReadContext &ctx)
-{
+template <class T> T decideReply(const RawReply &reply, const ReadContext &ctx) {
     const auto env = readEnvelope<T>(reply.body, ctx);
     if (!env)
         throwUnreadable(reply.status);
@@ -136,10 +132,9 @@ template <class T> T decideReply(const RawReply &reply, const ReadContext &ctx)
 
 template <class T>
 QCoro::Task<T> APIClient::request(QString path, QByteArray method, QString token,
-                                  std::optional<QJsonObject> body)
-{
-    const RawReply reply = co_await send(std::move(path), std::move(method), std::move(token),
-                                         std::move(body));
+                                  std::optional<QJsonObject> body) {
+    const RawReply reply =
+        co_await send(std::move(path), std::move(method), std::move(token), std::move(body));
     if constexpr (std::is_same_v<T, EmptyData>) {
         decideEmptyReply(reply);
         co_return EmptyData{};

@@ -9,8 +9,7 @@ namespace quillory {
 
 // The one error record of the service protocol. `message` is the Chinese text
 // shown to the member and is also the error's description.
-class APIError : public std::exception
-{
+class APIError : public std::exception {
 public:
     APIError(QString code, QString message, int statusCode);
 
@@ -23,8 +22,7 @@ public:
     bool isSessionExpired() const;
     const char *what() const noexcept override { return m_what.constData(); }
 
-    bool operator==(const APIError &o) const
-    {
+    bool operator==(const APIError &o) const {
         return code == o.code && message == o.message && statusCode == o.statusCode;
     }
 
@@ -35,8 +33,7 @@ private:
 // A failure below the service protocol: the transfer itself (no connection,
 // time-out, cancellation) or writing a request body. It keeps the platform's
 // own description, never wrapped into an APIError.
-class PlatformError : public std::exception
-{
+class PlatformError : public std::exception {
 public:
     enum class Kind { Transport, Serialization, Biometric };
 

@@ -10,17 +10,17 @@
 namespace quillory::AppConfig {
 
 namespace {
-QString &overrideURL()
-{
+QString &overrideURL() {
     static QString url;
     return url;
 }
 } // namespace
 
-QString buildBaseURL() { return QStringLiteral(QUILLORY_DEFAULT_BASE_URL); }
+QString buildBaseURL() {
+    return QStringLiteral(QUILLORY_DEFAULT_BASE_URL);
+}
 
-QString baseURL()
-{
+QString baseURL() {
     if (!overrideURL().isEmpty())
         return overrideURL();
     const QString env = qEnvironmentVariable("QUILLORY_BASE_URL");
@@ -29,10 +29,11 @@ QString baseURL()
     return buildBaseURL();
 }
 
-void setBaseURLOverride(const QString &url) { overrideURL() = url; }
+void setBaseURLOverride(const QString &url) {
+    overrideURL() = url;
+}
 
-QString normalizedBaseURL(const QString &url)
-{
+QString normalizedBaseURL(const QString &url) {
     qsizetype begin = 0;
     qsizetype end = url.size();
     while (begin < end && url[begin] == u'/')
@@ -42,8 +43,7 @@ QString normalizedBaseURL(const QString &url)
     return url.mid(begin, end - begin);
 }
 
-bool isAllowedBaseURL(const QString &url)
-{
+bool isAllowedBaseURL(const QString &url) {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty())
         return false;

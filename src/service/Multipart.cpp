@@ -4,10 +4,11 @@
 
 namespace quillory {
 
-QByteArray newMultipartBoundary() { return "Boundary-" + newRecordId().toLatin1(); }
+QByteArray newMultipartBoundary() {
+    return "Boundary-" + newRecordId().toLatin1();
+}
 
-QByteArray escapeMultipartName(const QString &name)
-{
+QByteArray escapeMultipartName(const QString &name) {
     QByteArray out = name.toUtf8();
     out.replace('"', "%22");
     out.replace('\r', "%0D");
@@ -16,8 +17,7 @@ QByteArray escapeMultipartName(const QString &name)
 }
 
 QByteArray buildMultipartBody(const QByteArray &boundary, const QMap<QString, QString> &fields,
-                              const QString &filename, const QByteArray &imageData)
-{
+                              const QString &filename, const QByteArray &imageData) {
     static constexpr char crlf[] = "\r\n";
     QByteArray body;
     body.reserve(imageData.size() + 512 + fields.size() * 128);

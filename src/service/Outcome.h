@@ -11,15 +11,13 @@
 namespace quillory {
 
 // The outcome of a task run to completion: its value, or what it threw.
-template <class T> struct Outcome
-{
+template <class T> struct Outcome {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     std::optional<Value> value;
     std::exception_ptr error;
 
     bool ok() const { return value.has_value(); }
-    void rethrow() const
-    {
+    void rethrow() const {
         if (error)
             std::rethrow_exception(error);
     }
@@ -27,8 +25,7 @@ template <class T> struct Outcome
 
 // Awaits a task and keeps its failure as a value, for code that decides
 // what a failure means only after it has looked at it.
-template <class T> QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task)
-{
+template <class T> QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task) {
     Outcome<T> out;
     try {
         if constexpr (std::is_void_v<T>) {
@@ -45,8 +42,7 @@ template <class T> QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task)
 
 // Runs a task in a nested event loop until it finishes, capturing a failure
 // instead of losing it. For command-line tools and tests, never the UI thread.
-template <class T> Outcome<T> waitForOutcome(QCoro::Task<T> task)
-{
+template <class T> Outcome<T> waitForOutcome(QCoro::Task<T> task) {
     QEventLoop loop;
     Outcome<T> out;
     bool done = false;

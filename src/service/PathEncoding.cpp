@@ -4,8 +4,7 @@ namespace quillory {
 
 namespace {
 
-bool keptAsIs(unsigned char c)
-{
+bool keptAsIs(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
         return true;
     switch (c) {
@@ -33,8 +32,7 @@ bool keptAsIs(unsigned char c)
 
 } // namespace
 
-QString encodePathSegment(const QString &segment)
-{
+QString encodePathSegment(const QString &segment) {
     if (segment == QLatin1StringView(".") || segment == QLatin1StringView(".."))
         return QString(QLatin1StringView("%2E")).repeated(segment.size());
     static const char hex[] = "0123456789ABCDEF";

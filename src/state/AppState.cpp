@@ -15,8 +15,7 @@ using Key = KeychainStore::Key;
 
 AppState::AppState(AppStateDeps deps, QObject *parent)
     : QObject(parent)
-    , m_deps(deps)
-{
+    , m_deps(deps) {
     Q_ASSERT(m_deps.client && m_deps.keychain && m_deps.preferences && m_deps.biometrics);
     m_faceIDEnabled = m_deps.preferences->faceIDEnabled();
 }
@@ -25,18 +24,15 @@ AppState::~AppState() = default;
 
 // --- Fields -------------------------------------------------------------------
 
-QVariant AppState::qmlMember() const
-{
+QVariant AppState::qmlMember() const {
     return m_member ? QVariant::fromValue(*m_member) : QVariant();
 }
 
-QVariant AppState::qmlTenant() const
-{
+QVariant AppState::qmlTenant() const {
     return m_tenant ? QVariant::fromValue(*m_tenant) : QVariant();
 }
 
-QVariantList AppState::qmlWatermarkNames() const
-{
+QVariantList AppState::qmlWatermarkNames() const {
     QVariantList list;
     list.reserve(m_watermarkNames.size());
     for (const WatermarkNameItem &item : m_watermarkNames)
@@ -44,16 +40,14 @@ QVariantList AppState::qmlWatermarkNames() const
     return list;
 }
 
-void AppState::setToken(const OptString &token)
-{
+void AppState::setToken(const OptString &token) {
     if (m_token == token)
         return;
     m_token = token;
     emit tokenChanged();
 }
 
-void AppState::setMember(const std::optional<Member> &member)
-{
+void AppState::setMember(const std::optional<Member> &member) {
     if (m_member == member)
         return;
     const QString before = activeWatermarkTitle();
@@ -62,30 +56,26 @@ void AppState::setMember(const std::optional<Member> &member)
     noteTitleInputs(before);
 }
 
-void AppState::setTenant(const std::optional<Tenant> &tenant)
-{
+void AppState::setTenant(const std::optional<Tenant> &tenant) {
     if (m_tenant == tenant)
         return;
     m_tenant = tenant;
     emit tenantChanged();
 }
 
-void AppState::setPhotos(QList<PhotoItem> photos)
-{
+void AppState::setPhotos(QList<PhotoItem> photos) {
     if (m_photos.photos() == photos)
         return;
     m_photos.setPhotos(std::move(photos));
     emit photosChanged();
 }
 
-void AppState::removePhotos(const QSet<QString> &ids)
-{
+void AppState::removePhotos(const QSet<QString> &ids) {
     if (m_photos.removeIds(ids))
         emit photosChanged();
 }
 
-void AppState::setWatermarkNames(const QList<WatermarkNameItem> &names)
-{
+void AppState::setWatermarkNames(const QList<WatermarkNameItem> &names) {
     if (m_watermarkNames == names)
         return;
     const QString before = activeWatermarkTitle();
@@ -94,8 +84,7 @@ void AppState::setWatermarkNames(const QList<WatermarkNameItem> &names)
     noteTitleInputs(before);
 }
 
-void AppState::setActiveWatermarkNameId(const OptString &id)
-{
+void AppState::setActiveWatermarkNameId(const OptString &id) {
     if (m_activeWatermarkNameId == id)
         return;
     const QString before = activeWatermarkTitle();
@@ -104,32 +93,28 @@ void AppState::setActiveWatermarkNameId(const OptString &id)
     noteTitleInputs(before);
 }
 
-void AppState::setWatermarkSettings(const WatermarkSettings &settings)
-{
+void AppState::setWatermarkSettings(const WatermarkSettings &settings) {
     if (m_watermarkSettings == settings)
         return;
     m_watermarkSettings = settings;
     emit watermarkSettingsChanged();
 }
 
-void AppState::setStorage(const StorageInfo &storage)
-{
+void AppState::setStorage(const StorageInfo &storage) {
     if (m_storage == storage)
         return;
     m_storage = storage;
     emit storageChanged();
 }
 
-void AppState::setTeam(const TeamInfo &team)
-{
+void AppState::setTeam(const TeamInfo &team) {
     if (m_team == team)
         return;
     m_team = team;
     emit teamChanged();
 }
 
-void AppState::setFaceIDEnabled(bool enabled)
-{
+void AppState::setFaceIDEnabled(bool enabled) {
     // Every assignment is written, even of the value already held.
     m_deps.preferences->setFaceIDEnabled(enabled);
     if (m_faceIDEnabled == enabled)
@@ -138,38 +123,33 @@ void AppState::setFaceIDEnabled(bool enabled)
     emit faceIDEnabledChanged();
 }
 
-void AppState::setIsRestoringSession(bool restoring)
-{
+void AppState::setIsRestoringSession(bool restoring) {
     if (m_isRestoringSession == restoring)
         return;
     m_isRestoringSession = restoring;
     emit isRestoringSessionChanged();
 }
 
-void AppState::setIsLoadingPhotos(bool loading)
-{
+void AppState::setIsLoadingPhotos(bool loading) {
     if (m_isLoadingPhotos == loading)
         return;
     m_isLoadingPhotos = loading;
     emit isLoadingPhotosChanged();
 }
 
-void AppState::setToastMessage(const OptString &message)
-{
+void AppState::setToastMessage(const OptString &message) {
     if (m_toastMessage == message)
         return;
     m_toastMessage = message;
     emit toastMessageChanged();
 }
 
-void AppState::noteTitleInputs(const QString &before)
-{
+void AppState::noteTitleInputs(const QString &before) {
     if (activeWatermarkTitle() != before)
         emit activeWatermarkTitleChanged();
 }
 
-QStringList AppState::uniqueAlbums() const
-{
+QStringList AppState::uniqueAlbums() const {
     QStringList albums;
     QSet<QString> seen;
     for (const PhotoItem &photo : photos()) {
@@ -188,8 +168,7 @@ QStringList AppState::uniqueAlbums() const
     return albums;
 }
 
-QString AppState::activeWatermarkTitle() const
-{
+QString AppState::activeWatermarkTitle() const {
     if (m_activeWatermarkNameId) {
         for (const WatermarkNameItem &item : m_watermarkNames)
             if (item.id == *m_activeWatermarkNameId)
@@ -209,13 +188,11 @@ QString AppState::activeWatermarkTitle() const
 
 // --- Session ------------------------------------------------------------------
 
-QString AppState::normalizedAccount(const QString &account)
-{
+QString AppState::normalizedAccount(const QString &account) {
     return text::trimmed(account).toUpper();
 }
 
-bool AppState::isSessionExpired(const std::exception_ptr &error)
-{
+bool AppState::isSessionExpired(const std::exception_ptr &error) {
     if (!error)
         return false;
     try {
@@ -227,8 +204,7 @@ bool AppState::isSessionExpired(const std::exception_ptr &error)
     return false;
 }
 
-QCoro::Task<> AppState::restoreSession()
-{
+QCoro::Task<> AppState::restoreSession() {
     const std::optional<QString> stored = co_await keychain().read(Key::AuthToken);
     if (!stored || stored->isEmpty()) {
         setIsRestoringSession(false);
@@ -251,8 +227,7 @@ QCoro::Task<> AppState::restoreSession()
     setIsRestoringSession(false);
 }
 
-QCoro::Task<> AppState::login(QString account, QString password)
-{
+QCoro::Task<> AppState::login(QString account, QString password) {
     const QString normalized = normalizedAccount(account);
     const quint64 generation = m_generation;
     const LoginResponse reply = co_await client().login(normalized, password);
@@ -267,15 +242,21 @@ QCoro::Task<> AppState::login(QString account, QString password)
     co_await refreshAll();
 }
 
-QCoro::Task<> AppState::logout()
-{
+QCoro::Task<> AppState::logout() {
     if (m_token)
         co_await attempt(client().logout(*m_token)); // a failed sign-out still signs out here
-    clearSession();
+    resetSession();
+    // Waited for here, so a short-lived process (the CLI) ends only after
+    // the stored token is really gone.
+    co_await keychain().remove(Key::AuthToken);
 }
 
-void AppState::clearSession()
-{
+void AppState::clearSession() {
+    resetSession();
+    keychain().remove(Key::AuthToken); // runs on by itself
+}
+
+void AppState::resetSession() {
     ++m_generation;
     setToken(std::nullopt);
     setMember(std::nullopt);
@@ -286,11 +267,9 @@ void AppState::clearSession()
     setStorage(StorageInfo::empty());
     setTeam(TeamInfo::empty());
     // The saved account and password stay, so biometric sign-in still works.
-    keychain().remove(Key::AuthToken);
 }
 
-QCoro::Task<> AppState::refreshAll()
-{
+QCoro::Task<> AppState::refreshAll() {
     // Started together (tasks run at once until their first wait); awaited all.
     auto me = loadMe();
     auto photos = loadPhotos();
@@ -304,8 +283,7 @@ QCoro::Task<> AppState::refreshAll()
     co_await team;
 }
 
-QCoro::Task<> AppState::loadMe()
-{
+QCoro::Task<> AppState::loadMe() {
     if (!m_token)
         co_return;
     const quint64 generation = m_generation;
@@ -320,8 +298,7 @@ QCoro::Task<> AppState::loadMe()
     }
 }
 
-QCoro::Task<> AppState::loginWithFaceID()
-{
+QCoro::Task<> AppState::loginWithFaceID() {
     const std::optional<QString> account = co_await keychain().read(Key::SavedAccount);
     if (!account)
         throw APIError(u"NO_SAVED_CRED"_s, u"请先使用 App 账号和密码登录一次"_s, 0);
@@ -345,8 +322,7 @@ QCoro::Task<> AppState::loginWithFaceID()
 
 // --- Library ------------------------------------------------------------------
 
-QCoro::Task<> AppState::loadPhotos()
-{
+QCoro::Task<> AppState::loadPhotos() {
     if (!m_token)
         co_return;
     const quint64 generation = m_generation;
@@ -364,8 +340,7 @@ QCoro::Task<> AppState::loadPhotos()
     setIsLoadingPhotos(false);
 }
 
-QCoro::Task<> AppState::loadStorage()
-{
+QCoro::Task<> AppState::loadStorage() {
     if (!m_token)
         co_return;
     const quint64 generation = m_generation;
@@ -376,8 +351,7 @@ QCoro::Task<> AppState::loadStorage()
 
 // --- Watermarks and team ------------------------------------------------------
 
-QCoro::Task<> AppState::loadWatermarks()
-{
+QCoro::Task<> AppState::loadWatermarks() {
     if (!m_token)
         co_return;
     const quint64 generation = m_generation;
@@ -409,8 +383,7 @@ QCoro::Task<> AppState::loadWatermarks()
         setWatermarkSettings(settings.value->settings->normalized());
 }
 
-QCoro::Task<> AppState::selectWatermarkName(WatermarkNameItem item)
-{
+QCoro::Task<> AppState::selectWatermarkName(WatermarkNameItem item) {
     if (!m_token)
         co_return;
     const quint64 generation = m_generation;
@@ -427,8 +400,7 @@ QCoro::Task<> AppState::selectWatermarkName(WatermarkNameItem item)
     showToast(u"已切换水印："_s + item.name);
 }
 
-QCoro::Task<> AppState::loadTeam()
-{
+QCoro::Task<> AppState::loadTeam() {
     if (!m_token)
         co_return;
     const quint64 generation = m_generation;
@@ -443,8 +415,7 @@ QCoro::Task<> AppState::loadTeam()
 
 // --- Reporting ----------------------------------------------------------------
 
-void AppState::handleError(const std::exception_ptr &error, const QString &fallback)
-{
+void AppState::handleError(const std::exception_ptr &error, const QString &fallback) {
     if (!error)
         return;
     try {
@@ -464,8 +435,7 @@ void AppState::handleError(const std::exception_ptr &error, const QString &fallb
     }
 }
 
-void AppState::showToast(const QString &message)
-{
+void AppState::showToast(const QString &message) {
     setToastMessage(message);
     // QTimer runs on a monotonic clock. An older toast's timer finds a newer
     // text in place and leaves it alone.

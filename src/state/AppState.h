@@ -22,8 +22,7 @@ namespace quillory {
 class APIClient;
 
 // What the store is built from; the entry hands in the real ones, tests fakes.
-struct AppStateDeps
-{
+struct AppStateDeps {
     APIClient *client = nullptr;
     KeychainStore *keychain = nullptr;
     Preferences *preferences = nullptr;
@@ -38,8 +37,7 @@ struct AppStateDeps
 // All of it lives on the GUI thread. Operations suspend only while they wait
 // (for the service, the credential store, the biometric check); a reply that
 // arrives after the session was cleared is dropped, never written back.
-class AppState : public QObject
-{
+class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString token READ qmlToken NOTIFY tokenChanged)
     Q_PROPERTY(QVariant member READ qmlMember NOTIFY memberChanged)
@@ -54,11 +52,13 @@ class AppState : public QObject
     Q_PROPERTY(bool isRestoringSession READ isRestoringSession NOTIFY isRestoringSessionChanged)
     Q_PROPERTY(bool isLoadingPhotos READ isLoadingPhotos NOTIFY isLoadingPhotosChanged)
     Q_PROPERTY(QString toastMessage READ qmlToastMessage NOTIFY toastMessageChanged)
-    Q_PROPERTY(bool faceIDEnabled READ faceIDEnabled WRITE setFaceIDEnabled NOTIFY faceIDEnabledChanged)
+    Q_PROPERTY(
+        bool faceIDEnabled READ faceIDEnabled WRITE setFaceIDEnabled NOTIFY faceIDEnabledChanged)
     // Derived
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY tokenChanged)
     Q_PROPERTY(QStringList uniqueAlbums READ uniqueAlbums NOTIFY photosChanged)
-    Q_PROPERTY(QString activeWatermarkTitle READ activeWatermarkTitle NOTIFY activeWatermarkTitleChanged)
+    Q_PROPERTY(
+        QString activeWatermarkTitle READ activeWatermarkTitle NOTIFY activeWatermarkTitleChanged)
 
 public:
     static inline const QString kBiometricReason = QStringLiteral("验证面容 ID 以登录青檀集");
@@ -163,6 +163,8 @@ private:
     void setIsLoadingPhotos(bool loading);
     void setToastMessage(const OptString &message);
     void noteTitleInputs(const QString &before);
+    // Forgets the session's data; the stored token is the caller's to delete.
+    void resetSession();
 
     AppStateDeps m_deps;
     // Bumped by clearSession: a reply that belongs to an older generation is

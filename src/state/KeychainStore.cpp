@@ -10,8 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class JobType> JobType *newJob(const QString &account)
-{
+template <class JobType> JobType *newJob(const QString &account) {
     auto *job = new JobType(QString::fromLatin1(KeychainStore::kService));
     job->setAutoDelete(false);
     job->setInsecureFallback(false); // never write secrets to a plain file
@@ -21,8 +20,7 @@ template <class JobType> JobType *newJob(const QString &account)
 
 // Waits for a job within the bound. A job that is still running afterwards is
 // left to delete itself whenever it ends; true when it finished without error.
-QCoro::Task<bool> finish(QKeychain::Job *job, std::chrono::milliseconds timeout)
-{
+QCoro::Task<bool> finish(QKeychain::Job *job, std::chrono::milliseconds timeout) {
     job->start();
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
     if (!finished) {
@@ -35,12 +33,9 @@ QCoro::Task<bool> finish(QKeychain::Job *job, std::chrono::milliseconds timeout)
 } // namespace
 
 SystemCredentialBackend::SystemCredentialBackend(std::chrono::milliseconds timeout)
-    : m_timeout(timeout)
-{
-}
+    : m_timeout(timeout) {}
 
-QCoro::Task<std::optional<QString>> SystemCredentialBackend::read(QString account)
-{
+QCoro::Task<std::optional<QString>> SystemCredentialBackend::read(QString account) {
     auto *job = newJob<QKeychain::ReadPasswordJob>(account);
     const bool ok = co_await finish(job, m_timeout);
     if (!ok)
@@ -55,8 +50,7 @@ QCoro::Task<std::optional<QString>> SystemCredentialBackend::read(QString accoun
     co_return text;
 }
 
-QCoro::Task<bool> SystemCredentialBackend::write(QString account, QString value)
-{
+QCoro::Task<bool> SystemCredentialBackend::write(QString account, QString value) {
     auto *job = newJob<QKeychain::WritePasswordJob>(account);
     job->setBinaryData(value.toUtf8());
     const bool ok = co_await finish(job, m_timeout);
@@ -65,8 +59,7 @@ QCoro::Task<bool> SystemCredentialBackend::write(QString account, QString value)
     co_return ok;
 }
 
-QCoro::Task<bool> SystemCredentialBackend::remove(QString account)
-{
+QCoro::Task<bool> SystemCredentialBackend::remove(QString account) {
     auto *job = newJob<QKeychain::DeletePasswordJob>(account);
     const bool ok = co_await finish(job, m_timeout);
     if (ok)
@@ -74,28 +67,24 @@ QCoro::Task<bool> SystemCredentialBackend::remove(QString account)
     co_return ok;
 }
 
-QCoro::Task<std::optional<QString>> MemoryCredentialBackend::read(QString account)
-{
+QCoro::Task<std::optional<QString>> MemoryCredentialBackend::read(QString account) {
     const auto it = items.constFind(account);
     co_return it == items.constEnd() ? std::nullopt : std::optional(*it);
 }
 
-QCoro::Task<bool> MemoryCredentialBackend::write(QString account, QString value)
-{
+QCoro::Task<bool> MemoryCredentialBackend::write(QString account, QString value) {
     if (failWrites)
         co_return false;
     items.insert(account, value);
     co_return true;
 }
 
-QCoro::Task<bool> MemoryCredentialBackend::remove(QString account)
-{
+QCoro::Task<bool> MemoryCredentialBackend::remove(QString account) {
     items.remove(account);
     co_return true;
 }
 
-QString KeychainStore::accountName(Key key)
-{
+QString KeychainStore::accountName(Key key) {
     switch (key) {
     case Key::AuthToken:
         return u"auth_token"_s;
@@ -108,20 +97,18 @@ QString KeychainStore::accountName(Key key)
 }
 
 KeychainStore::KeychainStore(std::shared_ptr<CredentialBackend> backend)
-    : m_backend(std::move(backend))
-{
-}
+    : m_backend(std::move(backend)) {}
 
-QCoro::Task<std::optional<QString>> KeychainStore::read(Key key)
-{
+QCoro::Task<std::optional<QString>> KeychainStore::read(Key key) {
     return m_backend->read(accountName(key));
 }
 
-QCoro::Task<bool> KeychainStore::save(QString value, Key key)
-{
+QCoro::Task<bool> KeychainStore::save(QString value, Key key) {
     return m_backend->write(accountName(key), std::move(value));
 }
 
-QCoro::Task<bool> KeychainStore::remove(Key key) { return m_backend->remove(accountName(key)); }
+QCoro::Task<bool> KeychainStore::remove(Key key) {
+    return m_backend->remove(accountName(key));
+}
 
 } // namespace quillory

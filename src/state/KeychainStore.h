@@ -12,8 +12,7 @@ namespace quillory {
 
 // Where credential items live. Implementations never throw and never hang:
 // an item that cannot be read is absent, a write that fails reports false.
-class CredentialBackend
-{
+class CredentialBackend {
 public:
     virtual ~CredentialBackend() = default;
     virtual QCoro::Task<std::optional<QString>> read(QString account) = 0;
@@ -25,8 +24,7 @@ public:
 // phone) through QtKeychain, service "com.korvane.quillory". Every wait is
 // bounded: a locked keyring that would show an unlock prompt, or no keyring at
 // all, gives "absent" or a silent failed write instead of a frozen screen.
-class SystemCredentialBackend final : public CredentialBackend
-{
+class SystemCredentialBackend final : public CredentialBackend {
 public:
     explicit SystemCredentialBackend(std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
@@ -39,8 +37,7 @@ private:
 };
 
 // Keeps items in memory: tests, and machines where no store should be touched.
-class MemoryCredentialBackend final : public CredentialBackend
-{
+class MemoryCredentialBackend final : public CredentialBackend {
 public:
     QCoro::Task<std::optional<QString>> read(QString account) override;
     QCoro::Task<bool> write(QString account, QString value) override;
@@ -51,8 +48,7 @@ public:
 };
 
 // The three items the client keeps across launches.
-class KeychainStore
-{
+class KeychainStore {
 public:
     enum class Key { AuthToken, SavedAccount, SavedPassword };
 

@@ -4,13 +4,11 @@
 
 namespace quillory {
 
-int PhotoListModel::rowCount(const QModelIndex &parent) const
-{
+int PhotoListModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_photos.size());
 }
 
-QVariant PhotoListModel::data(const QModelIndex &index, int role) const
-{
+QVariant PhotoListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const PhotoItem &p = m_photos.at(index.row());
@@ -51,8 +49,7 @@ QVariant PhotoListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> PhotoListModel::roleNames() const
-{
+QHash<int, QByteArray> PhotoListModel::roleNames() const {
     return {
         {IdRole, "id"},
         {TitleRole, "title"},
@@ -72,8 +69,7 @@ QHash<int, QByteArray> PhotoListModel::roleNames() const
     };
 }
 
-void PhotoListModel::setPhotos(QList<PhotoItem> photos)
-{
+void PhotoListModel::setPhotos(QList<PhotoItem> photos) {
     const bool countChanges = photos.size() != m_photos.size();
     beginResetModel();
     m_photos = std::move(photos);
@@ -82,16 +78,14 @@ void PhotoListModel::setPhotos(QList<PhotoItem> photos)
         emit countChanged();
 }
 
-int PhotoListModel::indexOf(const QString &id) const
-{
+int PhotoListModel::indexOf(const QString &id) const {
     for (int i = 0; i < m_photos.size(); ++i)
         if (m_photos[i].id == id)
             return i;
     return -1;
 }
 
-bool PhotoListModel::removeIds(const QSet<QString> &ids)
-{
+bool PhotoListModel::removeIds(const QSet<QString> &ids) {
     bool removed = false;
     // From the end, one contiguous run at a time, so each run is one signal.
     for (int end = int(m_photos.size()) - 1; end >= 0;) {

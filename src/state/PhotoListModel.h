@@ -8,8 +8,7 @@ namespace quillory {
 
 // The member's photos as a list model, in the service's order. A reload
 // replaces the list; removing a photo removes just its row.
-class PhotoListModel : public QAbstractListModel
-{
+class PhotoListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 

@@ -5,19 +5,14 @@
 namespace quillory {
 
 Preferences::Preferences()
-    : m_settings(std::make_unique<QSettings>())
-{
-}
+    : m_settings(std::make_unique<QSettings>()) {}
 
 Preferences::Preferences(const QString &iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
-{
-}
+    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
 
 Preferences::~Preferences() = default;
 
-bool Preferences::faceIDEnabled() const
-{
+bool Preferences::faceIDEnabled() const {
     const QVariant stored = m_settings->value(QLatin1StringView(kFaceIDKey));
     if (stored.typeId() == QMetaType::Bool)
         return stored.toBool();
@@ -30,8 +25,7 @@ bool Preferences::faceIDEnabled() const
     return true;
 }
 
-void Preferences::setFaceIDEnabled(bool enabled)
-{
+void Preferences::setFaceIDEnabled(bool enabled) {
     m_settings->setValue(QLatin1StringView(kFaceIDKey), enabled);
     m_settings->sync();
 }

@@ -9,8 +9,7 @@ class QSettings;
 namespace quillory {
 
 // The one user setting: whether sign-in offers the biometric check.
-class Preferences
-{
+class Preferences {
 public:
     static constexpr const char *kFaceIDKey = "face_id_auto_login";
 

@@ -7,13 +7,11 @@
 using namespace quillory;
 using namespace Qt::StringLiterals;
 
-class TestAccountRecords : public QObject
-{
+class TestAccountRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void envelope_data()
-    {
+    void envelope_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("hasData");
@@ -27,15 +25,14 @@ private slots:
         QTest::newRow("ok 0") << QByteArray(R"({"ok":0})") << false << false << absent << absent;
         QTest::newRow("data not an object")
             << QByteArray(R"({"ok":true,"data":"oops"})") << true << false << absent << absent;
-        QTest::newRow("data null") << QByteArray(R"({"ok":true,"data":null})") << true << false
-                                   << absent << absent;
-        QTest::newRow("numeric code") << QByteArray(R"({"code":401,"message":"m"})") << false
-                                      << false << u"401"_s << u"m"_s;
-        QTest::newRow("data object") << QByteArray(R"({"ok":true,"data":{}})") << true << true
-                                     << absent << absent;
+        QTest::newRow("data null")
+            << QByteArray(R"({"ok":true,"data":null})") << true << false << absent << absent;
+        QTest::newRow("numeric code")
+            << QByteArray(R"({"code":401,"message":"m"})") << false << false << u"401"_s << u"m"_s;
+        QTest::newRow("data object")
+            << QByteArray(R"({"ok":true,"data":{}})") << true << true << absent << absent;
     }
-    void envelope()
-    {
+    void envelope() {
         QFETCH(QByteArray, body);
         QFETCH(bool, ok);
         QFETCH(bool, hasData);
@@ -49,8 +46,7 @@ private slots:
         QCOMPARE(env->message.value_or(u"<absent>"_s), message);
     }
 
-    void envelopeUnreadable_data()
-    {
+    void envelopeUnreadable_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("html") << QByteArray("<html>oops</html>");
         QTest::newRow("empty") << QByteArray();
@@ -58,25 +54,22 @@ private slots:
         QTest::newRow("truncated") << QByteArray(R"({"ok":true,"data":{)");
         QTest::newRow("string") << QByteArray(R"("ok")");
     }
-    void envelopeUnreadable()
-    {
+    void envelopeUnreadable() {
         QFETCH(QByteArray, body);
         QVERIFY(!readEnvelope<Tenant>(body));
         QVERIFY(!readEnvelope<EmptyData>(body));
     }
 
-    void emptyDataAcceptsAnything()
-    {
+    void emptyDataAcceptsAnything() {
         for (const char *data : {"null", "1", "\"x\"", "[]", "{}"}) {
-            const auto env = readEnvelope<EmptyData>(
-                QByteArray(R"({"ok":true,"data":)") + data + "}");
+            const auto env =
+                readEnvelope<EmptyData>(QByteArray(R"({"ok":true,"data":)") + data + "}");
             QVERIFY(env);
             QVERIFY2(env->data, data);
         }
     }
 
-    void memberIds_data()
-    {
+    void memberIds_data() {
         QTest::addColumn<QByteArray>("object");
         QTest::addColumn<QString>("id");
         QTest::newRow("numeric _id") << QByteArray(R"({"_id":7,"nickname":"A"})") << u"7"_s;
@@ -84,8 +77,7 @@ private slots:
         QTest::newRow("empty id wins") << QByteArray(R"({"id":"","_id":"x"})") << QString();
         QTest::newRow("bool id falls back") << QByteArray(R"({"id":true,"_id":3})") << u"3"_s;
     }
-    void memberIds()
-    {
+    void memberIds() {
         QFETCH(QByteArray, object);
         QFETCH(QString, id);
         const auto m = readRecord<Member>(json(object.constData()));
@@ -93,8 +85,7 @@ private slots:
         QCOMPARE(*m->id, id);
     }
 
-    void memberFlags_data()
-    {
+    void memberFlags_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("expected"); // -1 absent
         QTest::newRow("0") << QByteArray("0") << 0;
@@ -102,8 +93,7 @@ private slots:
         QTest::newRow("2") << QByteArray("2") << 1;
         QTest::newRow("true") << QByteArray("true") << 1;
     }
-    void memberFlags()
-    {
+    void memberFlags() {
         QFETCH(QByteArray, value);
         QFETCH(int, expected);
         const auto m = readRecord<Member>(json(("{\"isOwner\":" + value + "}").constData()));
@@ -111,8 +101,7 @@ private slots:
         QCOMPARE(m->isOwner ? int(*m->isOwner) : -1, expected);
     }
 
-    void recordsFailOnlyForNonObjects()
-    {
+    void recordsFailOnlyForNonObjects() {
         for (const char *v : {"null", "[]", "\"m\"", "3"}) {
             QVERIFY(!readRecord<Member>(json(v)));
             QVERIFY(!readRecord<LoginResponse>(json(v)));
@@ -125,8 +114,7 @@ private slots:
         QCOMPARE(*m, Member{});
     }
 
-    void loginFixture()
-    {
+    void loginFixture() {
         const auto env = readEnvelope<LoginResponse>(fixture(u"login_ok.json"_s));
         QVERIFY(env && env->ok && env->data);
         const LoginResponse &r = *env->data;
@@ -143,8 +131,7 @@ private slots:
         QCOMPARE(env->message, std::optional(u"登录成功"_s));
     }
 
-    void loginDefaults()
-    {
+    void loginDefaults() {
         const auto r = readRecord<LoginResponse>(json(R"({"member":"x"})"));
         QVERIFY(r);
         QCOMPARE(r->token, QString());
@@ -158,8 +145,7 @@ private slots:
         QCOMPARE(me->member, Member{});
     }
 
-    void displayAccount_data()
-    {
+    void displayAccount_data() {
         QTest::addColumn<QByteArray>("object");
         QTest::addColumn<QString>("expected");
         QTest::newRow("padded account") << QByteArray(R"({"appAccount":"  AB1 "})") << u"AB1"_s;
@@ -167,35 +153,33 @@ private slots:
             << QByteArray(R"({"appAccount":" \n","username":" bob "})") << u" bob "_s;
         QTest::newRow("both absent") << QByteArray("{}") << QString();
     }
-    void displayAccount()
-    {
+    void displayAccount() {
         QFETCH(QByteArray, object);
         QFETCH(QString, expected);
         QCOMPARE(readRecord<Member>(json(object.constData()))->displayAccount(), expected);
     }
 
-    void spaceAndAvatar_data()
-    {
+    void spaceAndAvatar_data() {
         QTest::addColumn<QByteArray>("object");
         QTest::addColumn<QString>("space");
         QTest::addColumn<QString>("avatar");
         QTest::newRow("absent tenant") << QByteArray("{}") << u"我的照片夹"_s << u"我"_s;
-        QTest::newRow("empty tenant") << QByteArray(R"({"tenantName":""})") << u"我的照片夹"_s
-                                      << u"我"_s;
+        QTest::newRow("empty tenant")
+            << QByteArray(R"({"tenantName":""})") << u"我的照片夹"_s << u"我"_s;
         QTest::newRow("line break tenant")
             << QByteArray(R"({"tenantName":"\n"})") << u"我的照片夹"_s << u"我"_s;
-        QTest::newRow("blank nickname") << QByteArray(R"({"nickname":"  ","tenantName":"家"})")
-                                        << u"家"_s << u"禾"_s;
-        QTest::newRow("padded nickname") << QByteArray(R"({"nickname":" 小明"})")
-                                         << u"我的照片夹"_s << u"小"_s;
+        QTest::newRow("blank nickname")
+            << QByteArray(R"({"nickname":"  ","tenantName":"家"})") << u"家"_s << u"禾"_s;
+        QTest::newRow("padded nickname")
+            << QByteArray(R"({"nickname":" 小明"})") << u"我的照片夹"_s << u"小"_s;
         QTest::newRow("emoji nickname")
-            << QByteArray(R"({"nickname":"\ud83d\udc68\u200d\ud83d\udc69\u200d\ud83d\udc67 family"})")
+            << QByteArray(
+                   R"({"nickname":"\ud83d\udc68\u200d\ud83d\udc69\u200d\ud83d\udc67 family"})")
             << u"我的照片夹"_s << u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
         QTest::newRow("tenant used without nickname")
             << QByteArray(R"({"tenantName":" 山水 "})") << u"山水"_s << u"山"_s;
     }
-    void spaceAndAvatar()
-    {
+    void spaceAndAvatar() {
         QFETCH(QByteArray, object);
         QFETCH(QString, space);
         QFETCH(QString, avatar);
@@ -204,13 +188,13 @@ private slots:
         QCOMPARE(m->avatarChar(), avatar);
     }
 
-    void writing()
-    {
+    void writing() {
         Member m;
         m.id = u"1"_s;
         m.nickname = u"名"_s;
         m.isOwner = false;
-        QCOMPARE(toJson(m), QByteArray("{\"id\":\"1\",\"nickname\":\"\xE5\x90\x8D\",\"isOwner\":false}"));
+        QCOMPARE(toJson(m),
+                 QByteArray("{\"id\":\"1\",\"nickname\":\"\xE5\x90\x8D\",\"isOwner\":false}"));
         const auto read = readEnvelope<LoginResponse>(fixture(u"login_ok.json"_s))->data;
         // Writing then reading gives the same record; "_id" comes back as "id".
         const QByteArray written = toJson(*read);

@@ -20,17 +20,16 @@ const std::optional<double> noDouble;
 const std::optional<bool> noBool;
 } // namespace
 
-class TestFlexible : public QObject
-{
+class TestFlexible : public QObject {
     Q_OBJECT
 
 private slots:
-    void string_data()
-    {
+    void string_data() {
         QTest::addColumn<QByteArray>("member");
         QTest::addColumn<std::optional<QString>>("expected");
         QTest::newRow("text") << QByteArray(R"("abc")") << std::optional(u"abc"_s);
-        QTest::newRow("empty text stays present") << QByteArray(R"("")") << std::optional(QString());
+        QTest::newRow("empty text stays present")
+            << QByteArray(R"("")") << std::optional(QString());
         QTest::newRow("whole number") << QByteArray("7") << std::optional(u"7"_s);
         QTest::newRow("negative") << QByteArray("-12") << std::optional(u"-12"_s);
         QTest::newRow("beyond double precision")
@@ -49,8 +48,7 @@ private slots:
         QTest::newRow("array") << QByteArray("[1]") << noText;
         QTest::newRow("object") << QByteArray("{}") << noText;
     }
-    void string()
-    {
+    void string() {
         QFETCH(QByteArray, member);
         QFETCH(std::optional<QString>, expected);
         const QJsonObject o = jsonObject(("{\"k\":" + member + "}").constData());
@@ -58,8 +56,7 @@ private slots:
         QCOMPARE(decodeFlexibleString(o, "missing"_L1), noText);
     }
 
-    void int64_data()
-    {
+    void int64_data() {
         QTest::addColumn<QByteArray>("member");
         QTest::addColumn<std::optional<qint64>>("expected");
         QTest::newRow("whole") << QByteArray("42") << std::optional<qint64>(42);
@@ -74,9 +71,8 @@ private slots:
         QTest::newRow("string minus") << QByteArray(R"("-5")") << std::optional<qint64>(-5);
         QTest::newRow("string exact big")
             << QByteArray(R"("9007199254740993")") << std::optional<qint64>(9007199254740993LL);
-        QTest::newRow("string max")
-            << QByteArray(R"("9223372036854775807")")
-            << std::optional<qint64>(std::numeric_limits<qint64>::max());
+        QTest::newRow("string max") << QByteArray(R"("9223372036854775807")")
+                                    << std::optional<qint64>(std::numeric_limits<qint64>::max());
         QTest::newRow("string overflow") << QByteArray(R"("9223372036854775808")") << noInt;
         QTest::newRow("string empty") << QByteArray(R"("")") << noInt;
         QTest::newRow("string sign only") << QByteArray(R"("-")") << noInt;
@@ -87,16 +83,14 @@ private slots:
         QTest::newRow("bool") << QByteArray("false") << noInt;
         QTest::newRow("null") << QByteArray("null") << noInt;
     }
-    void int64()
-    {
+    void int64() {
         QFETCH(QByteArray, member);
         QFETCH(std::optional<qint64>, expected);
         const QJsonObject o = jsonObject(("{\"k\":" + member + "}").constData());
         QCOMPARE(decodeFlexibleInt64(o, "k"_L1), expected);
     }
 
-    void doubles_data()
-    {
+    void doubles_data() {
         QTest::addColumn<QByteArray>("member");
         QTest::addColumn<std::optional<double>>("expected");
         QTest::newRow("number") << QByteArray("0.24") << std::optional(0.24);
@@ -112,16 +106,14 @@ private slots:
         QTest::newRow("bool") << QByteArray("true") << noDouble;
         QTest::newRow("array") << QByteArray("[]") << noDouble;
     }
-    void doubles()
-    {
+    void doubles() {
         QFETCH(QByteArray, member);
         QFETCH(std::optional<double>, expected);
         const QJsonObject o = jsonObject(("{\"k\":" + member + "}").constData());
         QCOMPARE(decodeFlexibleDouble(o, "k"_L1), expected);
     }
 
-    void bools_data()
-    {
+    void bools_data() {
         QTest::addColumn<QByteArray>("member");
         QTest::addColumn<std::optional<bool>>("expected");
         QTest::newRow("true") << QByteArray("true") << std::optional(true);
@@ -135,24 +127,21 @@ private slots:
         QTest::newRow("string 1") << QByteArray(R"("1")") << noBool;
         QTest::newRow("null") << QByteArray("null") << noBool;
     }
-    void bools()
-    {
+    void bools() {
         QFETCH(QByteArray, member);
         QFETCH(std::optional<bool>, expected);
         const QJsonObject o = jsonObject(("{\"k\":" + member + "}").constData());
         QCOMPARE(decodeFlexibleBool(o, "k"_L1), expected);
     }
 
-    void stringInfinityIsANumber()
-    {
+    void stringInfinityIsANumber() {
         // Overflowing text reads as the infinity strtod would give, not absent.
         const auto v = parseDouble(u"1e400");
         QVERIFY(v && std::isinf(*v) && *v > 0);
         QCOMPARE(parseDouble(u"-1e-400"), std::optional(-0.0));
     }
 
-    void newRecordIdIsUpperCaseUuid()
-    {
+    void newRecordIdIsUpperCaseUuid() {
         const QString a = newRecordId();
         QCOMPARE(a.size(), 36);
         QCOMPARE(a, a.toUpper());

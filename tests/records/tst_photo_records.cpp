@@ -11,13 +11,11 @@ namespace {
 const ReadContext ctx{u"https://svc.example"_s};
 }
 
-class TestPhotoRecords : public QObject
-{
+class TestPhotoRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void looseListFixture()
-    {
+    void looseListFixture() {
         const auto env = readEnvelope<PhotosListResponse>(fixture(u"photos_loose.json"_s), ctx);
         QVERIFY(env && env->data);
         const QList<PhotoItem> &photos = env->data->photos;
@@ -53,8 +51,7 @@ private slots:
         QCOMPARE(env->data->tenant, std::optional(Tenant{u"5"_s, u"家"_s, u"ABC234"_s}));
     }
 
-    void missingIdsAreFreshEachRead()
-    {
+    void missingIdsAreFreshEachRead() {
         const QJsonValue v = json(R"({"title":"x"})");
         const auto a = readRecord<PhotoItem>(v, ctx);
         const auto b = readRecord<PhotoItem>(v, ctx);
@@ -62,8 +59,7 @@ private slots:
         QVERIFY(a->id != b->id);
     }
 
-    void resolveURL_data()
-    {
+    void resolveURL_data() {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty") << QString() << QString();
@@ -74,15 +70,13 @@ private slots:
         QTest::newRow("upper-case scheme is relative")
             << u"Https://a"_s << u"https://svc.example/Https://a"_s;
     }
-    void resolveURL()
-    {
+    void resolveURL() {
         QFETCH(QString, raw);
         QFETCH(QString, expected);
         QCOMPARE(PhotoItem::resolveURL(raw, ctx.baseURL), expected);
     }
 
-    void shortDateLabel_data()
-    {
+    void shortDateLabel_data() {
         QTest::addColumn<QString>("dateShort");
         QTest::addColumn<QString>("purchaseDate");
         QTest::addColumn<QString>("expected");
@@ -92,8 +86,7 @@ private slots:
         QTest::newRow("nine characters") << QString() << u"2026-1-31"_s << u"2026-1-31"_s;
         QTest::newRow("nothing") << QString() << QString() << QString();
     }
-    void shortDateLabel()
-    {
+    void shortDateLabel() {
         QFETCH(QString, dateShort);
         QFETCH(QString, purchaseDate);
         QFETCH(QString, expected);
@@ -104,8 +97,7 @@ private slots:
         QCOMPARE(p.subtitleLine(), expected.isEmpty() ? u"未分类"_s : u"未分类 · "_s + expected);
     }
 
-    void listFailsWholeOnBadElement()
-    {
+    void listFailsWholeOnBadElement() {
         const auto r = readRecord<PhotosListResponse>(json(R"({"photos":[{"id":"a"},3]})"), ctx);
         QVERIFY(r);
         QVERIFY(r->photos.isEmpty());
@@ -115,8 +107,7 @@ private slots:
         QVERIFY(env->data && env->data->photos.isEmpty());
     }
 
-    void singlePhotoPayload()
-    {
+    void singlePhotoPayload() {
         QCOMPARE(readRecord<PhotoSingleResponse>(json("{}"), ctx), PhotoSingleResponse{});
         QCOMPARE(readRecord<PhotoSingleResponse>(json(R"({"photo":null})"), ctx),
                  PhotoSingleResponse{});
@@ -125,8 +116,7 @@ private slots:
                  u"z"_s);
     }
 
-    void storage()
-    {
+    void storage() {
         const auto empty = readRecord<StorageResponse>(json(R"({"storage":{}})"), ctx);
         QVERIFY(empty && empty->storage);
         QCOMPARE(empty->storage->totalBytes, 52428800);
@@ -153,8 +143,7 @@ private slots:
         QVERIFY(!badPlans->plans);
     }
 
-    void storageEmptyConstant()
-    {
+    void storageEmptyConstant() {
         const StorageInfo e = StorageInfo::empty();
         QCOMPARE(e.totalBytes, 52428800);
         QCOMPARE(e.photoCount, std::optional<qint64>(0));
@@ -163,8 +152,7 @@ private slots:
         QVERIFY(!(e == StorageInfo{}));
     }
 
-    void writingUsesPrimaryKeys()
-    {
+    void writingUsesPrimaryKeys() {
         const auto env = readEnvelope<PhotosListResponse>(fixture(u"photos_loose.json"_s), ctx);
         const QByteArray out = toJson(env->data->photos[0]);
         QVERIFY(out.startsWith(R"({"id":"101","title":)"));

@@ -7,33 +7,30 @@
 using namespace quillory;
 using namespace Qt::StringLiterals;
 
-class TestTeamRecords : public QObject
-{
+class TestTeamRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void emptyTeam()
-    {
+    void emptyTeam() {
         QCOMPARE(readRecord<TeamInfo>(json("{}")), TeamInfo::empty());
         const TeamInfo e = TeamInfo::empty();
         QVERIFY(!e.inExternalTeam && !e.currentSpace && e.members.isEmpty() && !e.myPendingRequest);
         QCOMPARE(e.pendingRequestCount, 0);
     }
 
-    void pendingCount_data()
-    {
+    void pendingCount_data() {
         QTest::addColumn<QByteArray>("object");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<int>("requests");
         QTest::newRow("counted from list")
             << QByteArray(R"({"pendingRequests":[{"id":"a"},{"id":"b"}]})") << qint64(2) << 2;
-        QTest::newRow("explicit wins") << QByteArray(R"({"pendingRequests":[{"id":"a"}],"pendingRequestCount":"5"})")
-                                       << qint64(5) << 1;
+        QTest::newRow("explicit wins")
+            << QByteArray(R"({"pendingRequests":[{"id":"a"}],"pendingRequestCount":"5"})")
+            << qint64(5) << 1;
         QTest::newRow("bad list counts zero")
             << QByteArray(R"({"pendingRequests":[{"id":"a"},"b"]})") << qint64(0) << 0;
     }
-    void pendingCount()
-    {
+    void pendingCount() {
         QFETCH(QByteArray, object);
         QFETCH(qint64, count);
         QFETCH(int, requests);
@@ -42,8 +39,7 @@ private slots:
         QCOMPARE(t->pendingRequests.size(), requests);
     }
 
-    void membersAndRequests()
-    {
+    void membersAndRequests() {
         const auto t = readRecord<TeamInfo>(json(R"({
             "inExternalTeam": 1,
             "currentSpace": {"id": 3, "name": "山", "teamCode": "K7M2QX"},
@@ -59,13 +55,13 @@ private slots:
         QCOMPARE(t->myPendingRequest->avatarChar(), u" "_s);
         QCOMPARE(t->myPendingRequest->tenantName, std::optional(u"家"_s));
 
-        const auto badMembers = readRecord<TeamInfo>(json(R"({"members":["x"],"pendingRequestCount":1})"));
+        const auto badMembers =
+            readRecord<TeamInfo>(json(R"({"members":["x"],"pendingRequestCount":1})"));
         QVERIFY(badMembers->members.isEmpty());
         QCOMPARE(badMembers->pendingRequestCount, 1);
     }
 
-    void requestAvatar_data()
-    {
+    void requestAvatar_data() {
         QTest::addColumn<QString>("nickname");
         QTest::addColumn<QString>("avatar");
         QTest::newRow("plain") << u"小红"_s << u"小"_s;
@@ -73,8 +69,7 @@ private slots:
         QTest::newRow("leading space kept") << u" 红"_s << u" "_s;
         QTest::newRow("flag") << u"\U0001F1E8\U0001F1F3人"_s << u"\U0001F1E8\U0001F1F3"_s;
     }
-    void requestAvatar()
-    {
+    void requestAvatar() {
         QFETCH(QString, nickname);
         QFETCH(QString, avatar);
         TeamJoinRequest r;
@@ -82,18 +77,17 @@ private slots:
         QCOMPARE(r.avatarChar(), avatar);
     }
 
-    void teamResponse()
-    {
+    void teamResponse() {
         const auto ok = readRecord<TeamResponse>(json(R"({"member":{"id":"me"}})"));
         QVERIFY(ok && ok->member && !ok->team);
         QVERIFY(!readRecord<TeamResponse>(json(R"({"team":[]})")));
         QVERIFY(!readRecord<TeamResponse>(json(R"({"member":"me"})")));
-        const auto env = readEnvelope<TeamResponse>(QByteArray(R"({"ok":true,"data":{"team":[]}})"));
+        const auto env =
+            readEnvelope<TeamResponse>(QByteArray(R"({"ok":true,"data":{"team":[]}})"));
         QVERIFY(env && !env->data);
     }
 
-    void writingRoundTrips()
-    {
+    void writingRoundTrips() {
         const TeamInfo t(true, TeamSpace{u"1"_s, u"n"_s, std::nullopt},
                          {TeamMember{u"m"_s, u"甲"_s, true, false}},
                          {TeamJoinRequest{u"r"_s, u"乙"_s, u"家"_s, u"2026-01-01"_s}}, 7,

@@ -8,13 +8,11 @@
 using namespace quillory;
 using namespace Qt::StringLiterals;
 
-class TestText : public QObject
-{
+class TestText : public QObject {
     Q_OBJECT
 
 private slots:
-    void trimming_data()
-    {
+    void trimming_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
         QTest::newRow("ascii spaces") << u"  a b  "_s << u"a b"_s;
@@ -25,15 +23,13 @@ private slots:
         QTest::newRow("zero width space is not white space") << u"\u200Bx"_s << u"\u200Bx"_s;
         QTest::newRow("only white space") << u" \n "_s << QString();
     }
-    void trimming()
-    {
+    void trimming() {
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(text::trimmed(input), expected);
     }
 
-    void graphemes_data()
-    {
+    void graphemes_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("first");
@@ -46,8 +42,7 @@ private slots:
         QTest::newRow("flag") << u"\U0001F1E8\U0001F1F3!"_s << 2 << u"\U0001F1E8\U0001F1F3"_s;
         QTest::newRow("crlf is one") << u"\r\nx"_s << 2 << u"\r\n"_s;
     }
-    void graphemes()
-    {
+    void graphemes() {
         QFETCH(QString, input);
         QFETCH(int, count);
         QFETCH(QString, first);
@@ -55,8 +50,7 @@ private slots:
         QCOMPARE(text::firstGrapheme(input), first);
     }
 
-    void cuts()
-    {
+    void cuts() {
         const QString s = u"a\U0001F1E8\U0001F1F3bcd"_s;
         QCOMPARE(text::firstGraphemes(s, 2), u"a\U0001F1E8\U0001F1F3"_s);
         QCOMPARE(text::lastGraphemes(s, 4), u"\U0001F1E8\U0001F1F3bcd"_s);
@@ -65,8 +59,7 @@ private slots:
         QCOMPARE(text::midGraphemes(s, 9, 2), QString());
     }
 
-    void formatBytes_data()
-    {
+    void formatBytes_data() {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("expected");
         QTest::newRow("negative") << qint64(-5) << u"-5 B"_s;
@@ -80,29 +73,27 @@ private slots:
         QTest::newRow("5 GB") << qint64(5368709120) << u"5.0 GB"_s;
         QTest::newRow("huge stays GB") << qint64(1) * 1024 * 1024 * 1024 * 1024 << u"1024.0 GB"_s;
     }
-    void formatBytes()
-    {
+    void formatBytes() {
         QFETCH(qint64, bytes);
         QFETCH(QString, expected);
         QCOMPARE(DateFormatters::formatBytes(bytes), expected);
     }
 
-    void dateFormatters()
-    {
+    void dateFormatters() {
         const QDateTime moment(QDate(2026, 3, 7), QTime(9, 5, 30));
         QCOMPARE(DateFormatters::ymd().format(moment), u"2026-03-07"_s);
         QCOMPARE(DateFormatters::ymdHM().format(moment), u"2026-03-07 09:05"_s);
         QCOMPARE(DateFormatters::ymdHM().format(QDateTime(QDate(2026, 3, 7), QTime(21, 0))),
                  u"2026-03-07 21:00"_s);
-        QCOMPARE(DateFormatters::ymd().parseDate(u"2025-12-31"_s), std::optional(QDate(2025, 12, 31)));
+        QCOMPARE(DateFormatters::ymd().parseDate(u"2025-12-31"_s),
+                 std::optional(QDate(2025, 12, 31)));
         QVERIFY(!DateFormatters::ymd().parseDate(u"2025-13-01"_s));
         QVERIFY(!DateFormatters::ymd().parseDate(u"yesterday"_s));
         // One shared instance per pattern.
         QCOMPARE(&DateFormatters::ymd(), &DateFormatters::ymd());
     }
 
-    void jsonWriterKeepsOrderAndEscapes()
-    {
+    void jsonWriterKeepsOrderAndEscapes() {
         JsonWriter w;
         w.beginObject()
             .member(u"z", u"a\"b\\c\n\u0001"_s)

@@ -6,13 +6,11 @@
 using namespace quillory;
 using namespace Qt::StringLiterals;
 
-class TestWatermarkRecords : public QObject
-{
+class TestWatermarkRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void readingDefaults()
-    {
+    void readingDefaults() {
         QCOMPARE(readRecord<WatermarkSettings>(json("{}")), WatermarkSettings::defaults());
         const WatermarkSettings d = WatermarkSettings::defaults();
         QCOMPARE(d.density, 55.0);
@@ -24,8 +22,7 @@ private slots:
         QCOMPARE(d.contentText, QString());
     }
 
-    void readingLoose()
-    {
+    void readingLoose() {
         const auto s = readRecord<WatermarkSettings>(
             json(R"({"density":"70","opacity":"0.3x","angle":-200,"color":123,
                      "contentMode":"custom","contentText":" hi "})"));
@@ -37,8 +34,7 @@ private slots:
         QCOMPARE(s->contentText, u" hi "_s);
     }
 
-    void contentModes_data()
-    {
+    void contentModes_data() {
         QTest::addColumn<QByteArray>("member");
         QTest::addColumn<int>("mode");
         QTest::newRow("none") << QByteArray(R"("none")") << int(WatermarkContentMode::None);
@@ -50,16 +46,15 @@ private slots:
         QTest::newRow("other") << QByteArray(R"("weekday")") << int(WatermarkContentMode::Date);
         QTest::newRow("number") << QByteArray("3") << int(WatermarkContentMode::Date);
     }
-    void contentModes()
-    {
+    void contentModes() {
         QFETCH(QByteArray, member);
         QFETCH(int, mode);
-        const auto s = readRecord<WatermarkSettings>(json(("{\"contentMode\":" + member + "}").constData()));
+        const auto s =
+            readRecord<WatermarkSettings>(json(("{\"contentMode\":" + member + "}").constData()));
         QCOMPARE(int(s->contentMode), mode);
     }
 
-    void normalized_data()
-    {
+    void normalized_data() {
         QTest::addColumn<double>("density");
         QTest::addColumn<double>("titleSize");
         QTest::addColumn<double>("opacity");
@@ -69,20 +64,20 @@ private slots:
         QTest::addColumn<double>("nOpacity");
         QTest::addColumn<double>("nAngle");
         const double nan = std::nan("");
-        QTest::newRow("in range") << 55.4 << 22.0 << 0.237 << -24.6 << 55.0 << 22.0 << 0.24 << -25.0;
-        QTest::newRow("halves away from zero") << 24.5 << 12.5 << 0.245 << -2.5 << 25.0 << 13.0
-                                               << 0.25 << -3.0;
-        QTest::newRow("upper bounds") << 100.5 << 40.4 << 0.9 << 44.5 << 100.0 << 40.0 << 0.7
-                                      << 45.0;
-        QTest::newRow("lower bounds") << -0.4 << 11.5 << 0.01 << -45.5 << 0.0 << 12.0 << 0.05
-                                      << -45.0;
+        QTest::newRow("in range") << 55.4 << 22.0 << 0.237 << -24.6 << 55.0 << 22.0 << 0.24
+                                  << -25.0;
+        QTest::newRow("halves away from zero")
+            << 24.5 << 12.5 << 0.245 << -2.5 << 25.0 << 13.0 << 0.25 << -3.0;
+        QTest::newRow("upper bounds")
+            << 100.5 << 40.4 << 0.9 << 44.5 << 100.0 << 40.0 << 0.7 << 45.0;
+        QTest::newRow("lower bounds")
+            << -0.4 << 11.5 << 0.01 << -45.5 << 0.0 << 12.0 << 0.05 << -45.0;
         QTest::newRow("thirds") << 1.0 << 20.0 << 0.333 << 0.0 << 1.0 << 20.0 << 0.33 << 0.0;
         QTest::newRow("not a number") << nan << nan << nan << nan << 0.0 << 12.0 << 0.05 << -45.0;
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("infinities") << inf << -inf << inf << inf << 100.0 << 12.0 << 0.7 << 45.0;
     }
-    void normalized()
-    {
+    void normalized() {
         QFETCH(double, density);
         QFETCH(double, titleSize);
         QFETCH(double, opacity);
@@ -99,8 +94,7 @@ private slots:
         QTEST(n.angle, "nAngle");
     }
 
-    void normalizedTexts()
-    {
+    void normalizedTexts() {
         WatermarkSettings s;
         s.color = u"#0e9455"_s;
         s.contentText = u"  "_s + QString(41, u'字') + u"\n"_s;
@@ -113,8 +107,7 @@ private slots:
         QCOMPARE(s.normalized().normalized(), s.normalized());
     }
 
-    void resolvedSubtitle()
-    {
+    void resolvedSubtitle() {
         const QDateTime now(QDate(2026, 12, 15), QTime(8, 4));
         WatermarkSettings s;
         s.contentMode = WatermarkContentMode::None;
@@ -130,8 +123,7 @@ private slots:
         QCOMPARE(s.resolvedSubtitle(now), QString(45, u'x')); // not cut here
     }
 
-    void names()
-    {
+    void names() {
         const auto r = readRecord<WatermarkNamesResponse>(
             json(R"({"names":[{"id":1,"name":"青檀","isDefault":1},{"name":"B"}],"activeId":1})"));
         QCOMPARE(r->names.size(), 2);
@@ -140,7 +132,8 @@ private slots:
         QCOMPARE(r->names[1].isDefault, false);
         QCOMPARE(r->activeId, std::optional(u"1"_s));
 
-        const auto bad = readRecord<WatermarkNamesResponse>(json(R"({"names":[3],"activeId":"x"})"));
+        const auto bad =
+            readRecord<WatermarkNamesResponse>(json(R"({"names":[3],"activeId":"x"})"));
         QVERIFY(bad->names.isEmpty());
         QCOMPARE(bad->activeId, std::optional(u"x"_s));
 
@@ -148,20 +141,19 @@ private slots:
         QVERIFY(readRecord<WatermarkNameItem>(noId)->id != readRecord<WatermarkNameItem>(noId)->id);
     }
 
-    void settingsPayload()
-    {
+    void settingsPayload() {
         QCOMPARE(readRecord<WatermarkSettingsResponse>(json("{}")), WatermarkSettingsResponse{});
         QVERIFY(!readRecord<WatermarkSettingsResponse>(json(R"({"settings":[]})")));
         QCOMPARE(readRecord<WatermarkSettingsResponse>(json(R"({"settings":{}})"))->settings,
                  std::optional(WatermarkSettings::defaults()));
     }
 
-    void writing()
-    {
+    void writing() {
         WatermarkSettings s;
         s.contentMode = WatermarkContentMode::Datetime;
-        QCOMPARE(toJson(s), QByteArray(R"({"density":55,"titleSize":22,"opacity":0.24,"angle":-24,)"
-                                       R"("color":"#FFFFFF","contentMode":"datetime","contentText":""})"));
+        QCOMPARE(toJson(s),
+                 QByteArray(R"({"density":55,"titleSize":22,"opacity":0.24,"angle":-24,)"
+                            R"("color":"#FFFFFF","contentMode":"datetime","contentText":""})"));
         QCOMPARE(readRecord<WatermarkSettings>(QJsonDocument::fromJson(toJson(s)).object()), s);
     }
 };

@@ -9,16 +9,14 @@
 using namespace std::chrono_literals;
 
 // A failure a test expects, flattened for comparison.
-struct Failure
-{
+struct Failure {
     enum Kind { None, Api, Platform, Other } kind = None;
     QString code;
     QString message;
     int statusCode = 0;
 };
 
-template <class T> Failure failureOf(const quillory::Outcome<T> &outcome)
-{
+template <class T> Failure failureOf(const quillory::Outcome<T> &outcome) {
     if (!outcome.error)
         return {};
     try {
@@ -32,10 +30,11 @@ template <class T> Failure failureOf(const quillory::Outcome<T> &outcome)
     return {Failure::Other, {}, {}, 0};
 }
 
-template <class T> quillory::Outcome<T> run(QCoro::Task<T> task)
-{
+template <class T> quillory::Outcome<T> run(QCoro::Task<T> task) {
     return quillory::waitForOutcome(std::move(task));
 }
 
 // Short time-outs, so tests of a silent server finish quickly.
-inline quillory::ClientOptions quickTimeouts() { return {300ms, 1500ms}; }
+inline quillory::ClientOptions quickTimeouts() {
+    return {300ms, 1500ms};
+}

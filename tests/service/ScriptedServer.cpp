@@ -5,28 +5,24 @@
 #include <QTimer>
 
 ScriptedServer::ScriptedServer(QObject *parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     connect(&m_server, &QTcpServer::newConnection, this, &ScriptedServer::onNewConnection);
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         qFatal("scripted server cannot listen");
 }
 
-QString ScriptedServer::baseURL() const
-{
+QString ScriptedServer::baseURL() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
 }
 
-QByteArray ScriptedServer::Request::header(const QByteArray &name) const
-{
+QByteArray ScriptedServer::Request::header(const QByteArray &name) const {
     for (const auto &[key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value.isNull() ? QByteArray("") : value;
     return {};
 }
 
-void ScriptedServer::onNewConnection()
-{
+void ScriptedServer::onNewConnection() {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -36,8 +32,7 @@ void ScriptedServer::onNewConnection()
     }
 }
 
-void ScriptedServer::onReadyRead(QTcpSocket *socket)
-{
+void ScriptedServer::onReadyRead(QTcpSocket *socket) {
     QByteArray &buffer = m_buffers[socket];
     buffer.append(socket->readAll());
     for (;;) {
@@ -71,19 +66,17 @@ void ScriptedServer::onReadyRead(QTcpSocket *socket)
     }
 }
 
-qsizetype ScriptedServer::count(const QByteArray &methodAndTarget) const
-{
+qsizetype ScriptedServer::count(const QByteArray &methodAndTarget) const {
     return std::count_if(m_requests.begin(), m_requests.end(), [&](const Request &r) {
         return r.method + ' ' + r.target == methodAndTarget;
     });
 }
 
-void ScriptedServer::answer(QTcpSocket *socket, const Request &request)
-{
+void ScriptedServer::answer(QTcpSocket *socket, const Request &request) {
     const QByteArray key = request.method + ' ' + request.target;
-    Reply reply = m_routes.contains(key)      ? m_routes.value(key)
-                  : m_script.isEmpty() ? Reply::json(599, "{}")
-                                       : m_script.takeFirst();
+    Reply reply = m_routes.contains(key) ? m_routes.value(key)
+                  : m_script.isEmpty()   ? Reply::json(599, "{}")
+                                         : m_script.takeFirst();
     if (reply.mode == Reply::Mode::NeverAnswer)
         return;
     if (reply.delayMs > 0) {
@@ -97,8 +90,7 @@ void ScriptedServer::answer(QTcpSocket *socket, const Request &request)
     send(socket, reply);
 }
 
-void ScriptedServer::send(QTcpSocket *socket, const Reply &reply)
-{
+void ScriptedServer::send(QTcpSocket *socket, const Reply &reply) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     const qsizetype announced =

@@ -10,13 +10,11 @@ class QTcpSocket;
 
 // A loopback HTTP/1.1 server for transport tests: it records every request
 // exactly as it arrived and answers from a script, one entry per request.
-class ScriptedServer : public QObject
-{
+class ScriptedServer : public QObject {
     Q_OBJECT
 
 public:
-    struct Request
-    {
+    struct Request {
         QByteArray method;
         QByteArray target; // the request target as sent, percent-encoding intact
         QList<QPair<QByteArray, QByteArray>> headers;
@@ -27,8 +25,7 @@ public:
         bool hasHeader(const QByteArray &name) const { return !header(name).isNull(); }
     };
 
-    struct Reply
-    {
+    struct Reply {
         enum class Mode {
             Complete,     // status line, headers, whole body
             CloseMidBody, // announces a longer body than it sends, then closes
@@ -44,9 +41,7 @@ public:
             , contentType(std::move(contentType_))
             , extraHeaders(std::move(extraHeaders_))
             , mode(mode_)
-            , delayMs(delayMs_)
-        {
-        }
+            , delayMs(delayMs_) {}
 
         int status;
         QByteArray body;
@@ -55,16 +50,14 @@ public:
         Mode mode;
         int delayMs; // the answer waits this long after the request arrived
 
-        Reply delayed(int ms) const
-        {
+        Reply delayed(int ms) const {
             Reply r = *this;
             r.delayMs = ms;
             return r;
         }
 
         static Reply json(int status, const QByteArray &body) { return {status, body}; }
-        static Reply redirect(int status, const QByteArray &location)
-        {
+        static Reply redirect(int status, const QByteArray &location) {
             return {status, {}, "text/plain", {{"Location", location}}};
         }
     };
@@ -74,8 +67,7 @@ public:
     void enqueue(const Reply &reply) { m_script.append(reply); }
     // A standing answer for one "METHOD /target": used for every such request,
     // before the queue is consulted.
-    void route(const QByteArray &methodAndTarget, const Reply &reply)
-    {
+    void route(const QByteArray &methodAndTarget, const Reply &reply) {
         m_routes.insert(methodAndTarget, reply);
     }
     void unroute(const QByteArray &methodAndTarget) { m_routes.remove(methodAndTarget); }
@@ -85,6 +77,13 @@ public:
     QString baseURL() const;
     const QList<Request> &requests() const { return m_requests; }
     Request lastRequest() const { return m_requests.isEmpty() ? Request{} : m_requests.last(); }
+    // The latest request for one "METHOD /target".
+    Request lastRequest(const QByteArray &methodAndTarget) const {
+        for (auto it = m_requests.crbegin(); it != m_requests.crend(); ++it)
+            if (it->method + ' ' + it->target == methodAndTarget)
+                return *it;
+        return {};
+    }
 
 private:
     void onNewConnection();

@@ -11,8 +11,7 @@ using Reply = ScriptedServer::Reply;
 
 namespace {
 
-struct Endpoint
-{
+struct Endpoint {
     const char *name;
     QByteArray method;
     QByteArray target;
@@ -21,8 +20,7 @@ struct Endpoint
     bool sendsToken = true;
 };
 
-template <class T> Outcome<void> discard(QCoro::Task<T> task)
-{
+template <class T> Outcome<void> discard(QCoro::Task<T> task) {
     auto out = waitForOutcome(std::move(task));
     Outcome<void> result;
     result.error = out.error;
@@ -33,8 +31,7 @@ template <class T> Outcome<void> discard(QCoro::Task<T> task)
 
 const QString T = u"tok"_s;
 
-QList<Endpoint> endpoints()
-{
+QList<Endpoint> endpoints() {
     WatermarkSettings style;
     style.density = 55.4;
     style.opacity = 0.237;
@@ -47,7 +44,8 @@ QList<Endpoint> endpoints()
     return {
         {"login", "POST", "/api/auth/login", R"({"username":"U","password":"p"})",
          [](APIClient &c) { return discard(c.login(u"U"_s, u"p"_s)); }, false},
-        {"fetchMe", "GET", "/api/me", QByteArray(), [](APIClient &c) { return discard(c.fetchMe(T)); }},
+        {"fetchMe", "GET", "/api/me", QByteArray(),
+         [](APIClient &c) { return discard(c.fetchMe(T)); }},
         {"logout", "POST", "/api/auth/logout", "{}",
          [](APIClient &c) { return waitForOutcome(c.logout(T)); }},
         {"updateProfile", "PUT", "/api/me/profile", R"({"tenantName":"新家"})",
@@ -120,20 +118,17 @@ QList<Endpoint> endpoints()
 
 } // namespace
 
-class TestEndpoints : public QObject
-{
+class TestEndpoints : public QObject {
     Q_OBJECT
 
 private slots:
-    void requestShape_data()
-    {
+    void requestShape_data() {
         QTest::addColumn<int>("index");
         const QList<Endpoint> all = endpoints();
         for (int i = 0; i < all.size(); ++i)
             QTest::newRow(all[i].name) << i;
     }
-    void requestShape()
-    {
+    void requestShape() {
         QFETCH(int, index);
         const Endpoint e = endpoints().at(index);
         ScriptedServer server;
@@ -158,14 +153,12 @@ private slots:
         }
     }
 
-    void dotSegmentIdsAreRefused_data()
-    {
+    void dotSegmentIdsAreRefused_data() {
         QTest::addColumn<QString>("id");
         QTest::newRow("dot") << u"."_s;
         QTest::newRow("dot dot") << u".."_s;
     }
-    void dotSegmentIdsAreRefused()
-    {
+    void dotSegmentIdsAreRefused() {
         // "%2E" would be read back as a dot segment and resolved away, so
         // such an id is refused instead of reaching a parent resource.
         QFETCH(QString, id);
@@ -176,10 +169,10 @@ private slots:
         QVERIFY(server.requests().isEmpty());
     }
 
-    void failuresPassThrough()
-    {
+    void failuresPassThrough() {
         ScriptedServer server;
-        server.enqueue(Reply::json(409, R"({"ok":false,"code":"NAME_LIMIT","message":"最多 20 个"})"));
+        server.enqueue(
+            Reply::json(409, R"({"ok":false,"code":"NAME_LIMIT","message":"最多 20 个"})"));
         APIClient client(server.baseURL(), quickTimeouts());
         const Failure f = failureOf(run(client.addWatermarkName(u"t"_s, u"x"_s)));
         QCOMPARE(f.code, u"NAME_LIMIT"_s);
@@ -187,11 +180,11 @@ private slots:
         QCOMPARE(f.statusCode, 409);
     }
 
-    void payloadsAreRead()
-    {
+    void payloadsAreRead() {
         ScriptedServer server;
         server.enqueue(Reply::json(
-            200, R"({"ok":true,"data":{"photos":[{"id":"p","url":"/f/p.jpg"}],"tenant":{"id":1}}})"));
+            200,
+            R"({"ok":true,"data":{"photos":[{"id":"p","url":"/f/p.jpg"}],"tenant":{"id":1}}})"));
         server.enqueue(Reply::json(200, R"({"ok":true,"data":{"team":[]}})"));
         APIClient client(server.baseURL() + u"/"_s, quickTimeouts());
         const auto photos = run(client.fetchPhotos(u"t"_s));
@@ -202,8 +195,7 @@ private slots:
         QCOMPARE(failureOf(run(client.fetchTeam(u"t"_s))).code, u"API_ERROR"_s);
     }
 
-    void pathSegments_data()
-    {
+    void pathSegments_data() {
         QTest::addColumn<QString>("segment");
         QTest::addColumn<QString>("encoded");
         QTest::newRow("plain") << u"abc-1_2.~"_s << u"abc-1_2.~"_s;
@@ -217,8 +209,7 @@ private slots:
         QTest::newRow("three dots stay") << u"..."_s << u"..."_s;
         QTest::newRow("empty") << QString() << QString();
     }
-    void pathSegments()
-    {
+    void pathSegments() {
         QFETCH(QString, segment);
         QFETCH(QString, encoded);
         QCOMPARE(encodePathSegment(segment), encoded);

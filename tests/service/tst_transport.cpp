@@ -1,20 +1,18 @@
 #include "ClientTestSupport.h"
 
-#include <QJsonDocument>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 
 using namespace quillory;
 using namespace Qt::StringLiterals;
 using Reply = ScriptedServer::Reply;
 
-class TestTransport : public QObject
-{
+class TestTransport : public QObject {
     Q_OBJECT
 
 private slots:
     // Every row of the outcome rules, for a typed payload and for EmptyData.
-    void outcomes_data()
-    {
+    void outcomes_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
@@ -30,8 +28,8 @@ private slots:
                                   << false << true << QString() << QString();
         QTest::newRow("500 html") << 500 << html << page << false << false << u"NETWORK"_s
                                   << u"请求失败 (500)"_s;
-        QTest::newRow("500 html, empty payload") << 500 << html << page << true << false
-                                                 << u"NETWORK"_s << u"请求失败 (500)"_s;
+        QTest::newRow("500 html, empty payload")
+            << 500 << html << page << true << false << u"NETWORK"_s << u"请求失败 (500)"_s;
         QTest::newRow("401 html") << 401 << html << page << false << false << u"AUTH_EXPIRED"_s
                                   << u"请求失败 (401)"_s;
         QTest::newRow("401 envelope with message")
@@ -40,37 +38,38 @@ private slots:
         QTest::newRow("401 envelope with own code")
             << 401 << js << QByteArray(R"({"ok":false,"code":"TOKEN_REVOKED"})") << true << false
             << u"TOKEN_REVOKED"_s << u"请求失败 (401)"_s;
-        QTest::newRow("200 refusal") << 200 << js << QByteArray(R"({"ok":false,"code":"X","message":"m"})")
-                                     << false << false << u"X"_s << u"m"_s;
+        QTest::newRow("200 refusal")
+            << 200 << js << QByteArray(R"({"ok":false,"code":"X","message":"m"})") << false << false
+            << u"X"_s << u"m"_s;
         QTest::newRow("200 refusal, empty payload")
             << 200 << js << QByteArray(R"({"ok":false,"code":"X","message":"m"})") << true << false
             << u"X"_s << u"m"_s;
-        QTest::newRow("200 ok without data") << 200 << js << QByteArray(R"({"ok":true,"message":"已完成"})")
-                                             << false << false << u"API_ERROR"_s << u"已完成"_s;
+        QTest::newRow("200 ok without data")
+            << 200 << js << QByteArray(R"({"ok":true,"message":"已完成"})") << false << false
+            << u"API_ERROR"_s << u"已完成"_s;
         QTest::newRow("200 ok without data, empty payload")
             << 200 << js << QByteArray(R"({"ok":true})") << true << true << QString() << QString();
         QTest::newRow("200 data of the wrong type")
             << 200 << js << QByteArray(R"({"ok":true,"data":[]})") << false << false
             << u"API_ERROR"_s << u"请求失败 (200)"_s;
-        QTest::newRow("204 empty") << 204 << js << QByteArray() << false << false << u"NETWORK"_s
-                                   << u"请求失败 (204)"_s;
+        QTest::newRow("204 empty")
+            << 204 << js << QByteArray() << false << false << u"NETWORK"_s << u"请求失败 (204)"_s;
         QTest::newRow("204 empty, empty payload")
             << 204 << js << QByteArray() << true << true << QString() << QString();
-        QTest::newRow("200 html, empty payload") << 200 << html << page << true << true << QString()
-                                                 << QString();
-        QTest::newRow("400 with ok and data") << 400 << js << QByteArray(R"({"ok":true,"data":{}})")
-                                              << false << false << u"API_ERROR"_s
-                                              << u"请求失败 (400)"_s;
+        QTest::newRow("200 html, empty payload")
+            << 200 << html << page << true << true << QString() << QString();
+        QTest::newRow("400 with ok and data")
+            << 400 << js << QByteArray(R"({"ok":true,"data":{}})") << false << false
+            << u"API_ERROR"_s << u"请求失败 (400)"_s;
         QTest::newRow("400 with ok, empty payload")
             << 400 << js << QByteArray(R"({"ok":true})") << true << false << u"API_ERROR"_s
             << u"请求失败 (400)"_s;
         QTest::newRow("truncated JSON") << 200 << js << QByteArray(R"({"ok":true,"data":{"id")")
                                         << false << false << u"NETWORK"_s << u"请求失败 (200)"_s;
-        QTest::newRow("404 not JSON, empty payload") << 404 << html << page << true << false
-                                                     << u"NETWORK"_s << u"请求失败 (404)"_s;
+        QTest::newRow("404 not JSON, empty payload")
+            << 404 << html << page << true << false << u"NETWORK"_s << u"请求失败 (404)"_s;
     }
-    void outcomes()
-    {
+    void outcomes() {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
@@ -84,7 +83,8 @@ private slots:
         APIClient client(server.baseURL(), quickTimeouts());
         Failure failure;
         if (emptyPayload) {
-            const auto out = run(client.request<EmptyData>(u"/api/x"_s, "POST", u"t"_s, QJsonObject{}));
+            const auto out =
+                run(client.request<EmptyData>(u"/api/x"_s, "POST", u"t"_s, QJsonObject{}));
             failure = failureOf(out);
         } else {
             const auto out = run(client.request<Tenant>(u"/api/x"_s, "GET", u"t"_s));
@@ -103,8 +103,7 @@ private slots:
         QCOMPARE(failure.statusCode, status);
     }
 
-    void headersAndBodies()
-    {
+    void headersAndBodies() {
         ScriptedServer server;
         for (int i = 0; i < 4; ++i)
             server.enqueue(Reply::json(200, R"({"ok":true,"data":{}})"));
@@ -135,8 +134,7 @@ private slots:
                  (QJsonObject{{u"username"_s, u"ALICE"_s}, {u"password"_s, u"p\"w"_s}}));
     }
 
-    void invalidBaseURLSendsNothing_data()
-    {
+    void invalidBaseURLSendsNothing_data() {
         QTest::addColumn<QString>("base");
         QTest::newRow("cleartext to another host") << u"http://example.com"_s;
         QTest::newRow("cleartext to a private address") << u"http://192.168.1.2:8765"_s;
@@ -145,8 +143,7 @@ private slots:
         QTest::newRow("empty") << QString();
         QTest::newRow("credentials in the URL") << u"https://user:pw@example.com"_s;
     }
-    void invalidBaseURLSendsNothing()
-    {
+    void invalidBaseURLSendsNothing() {
         QFETCH(QString, base);
         APIClient client(base, quickTimeouts());
         const Failure f = failureOf(run(client.fetchPhotos(u"t"_s)));
@@ -159,8 +156,7 @@ private slots:
         QCOMPARE(u.message, u"无效的上传地址"_s);
     }
 
-    void allowedBaseURLs_data()
-    {
+    void allowedBaseURLs_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<bool>("allowed");
         QTest::newRow("https") << u"https://api.example.com"_s << true;
@@ -172,15 +168,13 @@ private slots:
         QTest::newRow("localhost lookalike") << u"http://localhost.evil.example"_s << false;
         QTest::newRow("plain http") << u"http://10.0.0.1"_s << false;
     }
-    void allowedBaseURLs()
-    {
+    void allowedBaseURLs() {
         QFETCH(QString, base);
         QFETCH(bool, allowed);
         QCOMPARE(APIClient(base).isBaseURLAllowed(), allowed);
     }
 
-    void invalidPathSendsNothing()
-    {
+    void invalidPathSendsNothing() {
         ScriptedServer server;
         APIClient client(server.baseURL(), quickTimeouts());
         const Failure f = failureOf(run(client.request<EmptyData>(u"/api/a b"_s, "GET", {})));
@@ -189,8 +183,7 @@ private slots:
         QVERIFY(server.requests().isEmpty());
     }
 
-    void unserialisableBodySendsNothing()
-    {
+    void unserialisableBodySendsNothing() {
         ScriptedServer server;
         APIClient client(server.baseURL(), quickTimeouts());
         const QJsonObject body{{u"v"_s, std::numeric_limits<double>::infinity()}};
@@ -199,14 +192,13 @@ private slots:
         QVERIFY(server.requests().isEmpty());
     }
 
-    void transportFailures()
-    {
+    void transportFailures() {
         ScriptedServer server;
         APIClient client(server.baseURL(), quickTimeouts());
 
         // Connection closed before the announced body was complete.
-        server.enqueue(Reply{200, R"({"ok":true,"data":{}})", "application/json", {},
-                             Reply::Mode::CloseMidBody});
+        server.enqueue(Reply{
+            200, R"({"ok":true,"data":{}})", "application/json", {}, Reply::Mode::CloseMidBody});
         Failure f = failureOf(run(client.fetchMe(u"t"_s)));
         QCOMPARE(f.kind, Failure::Platform);
         QVERIFY(!f.message.isEmpty());
@@ -224,8 +216,7 @@ private slots:
         QCOMPARE(f.message, u"未能连接到服务器。"_s);
     }
 
-    void wholeRequestDeadline()
-    {
+    void wholeRequestDeadline() {
         // The idle time-out is generous here, so only the whole-request
         // deadline can end the wait.
         ScriptedServer server;
@@ -236,8 +227,7 @@ private slots:
         QCOMPARE(f.message, u"请求超时。"_s);
     }
 
-    void redirectsStayOnOrigin()
-    {
+    void redirectsStayOnOrigin() {
         ScriptedServer elsewhere;
         ScriptedServer server;
         server.enqueue(Reply::redirect(307, (elsewhere.baseURL() + u"/steal"_s).toUtf8()));

@@ -6,16 +6,14 @@
 #include <QTemporaryDir>
 
 // A biometric check whose answers a test decides.
-class FakeBiometrics final : public quillory::BiometricAuthenticator
-{
+class FakeBiometrics final : public quillory::BiometricAuthenticator {
 public:
     bool available = true;
     quillory::BiometricResult result{quillory::BiometricResult::Outcome::Success, {}};
     QStringList reasons;
 
     bool canEvaluate() const override { return available; }
-    QCoro::Task<quillory::BiometricResult> evaluate(QString reason) override
-    {
+    QCoro::Task<quillory::BiometricResult> evaluate(QString reason) override {
         reasons.append(reason);
         co_return result;
     }
@@ -23,25 +21,22 @@ public:
 
 // An AppState wired to fakes: a memory credential store, preferences in a
 // temporary file, a scripted biometric check and a client for `baseURL`.
-struct StateFixture
-{
+struct StateFixture {
     explicit StateFixture(const QString &baseURL,
                           std::chrono::milliseconds toast = std::chrono::milliseconds(2200))
         : client(baseURL, quickTimeouts())
         , backend(std::make_shared<quillory::MemoryCredentialBackend>())
         , keychain(backend)
-        , preferences(dir.filePath(QStringLiteral("prefs.ini")))
-    {
+        , preferences(dir.filePath(QStringLiteral("prefs.ini"))) {
         state = std::make_unique<quillory::AppState>(
             quillory::AppStateDeps{&client, &keychain, &preferences, &biometrics, toast});
     }
 
-    QString stored(quillory::KeychainStore::Key key) const
-    {
-        return backend->items.value(quillory::KeychainStore::accountName(key), QStringLiteral("<none>"));
+    QString stored(quillory::KeychainStore::Key key) const {
+        return backend->items.value(quillory::KeychainStore::accountName(key),
+                                    QStringLiteral("<none>"));
     }
-    void store(quillory::KeychainStore::Key key, const QString &value)
-    {
+    void store(quillory::KeychainStore::Key key, const QString &value) {
         backend->items.insert(quillory::KeychainStore::accountName(key), value);
     }
 

@@ -27,8 +27,7 @@ const QByteArray kTeam =
 const QByteArray kLogin =
     R"({"ok":true,"data":{"token":"fresh","member":{"id":"m1","nickname":"阿青"}}})";
 
-void serveAll(ScriptedServer &s)
-{
+void serveAll(ScriptedServer &s) {
     s.route("GET /api/me", Reply::json(200, kMe));
     s.route("GET /api/photos", Reply::json(200, kPhotos));
     s.route("GET /api/watermark-names", Reply::json(200, kNames));
@@ -41,16 +40,14 @@ void serveAll(ScriptedServer &s)
             Reply::json(200, R"({"ok":true,"data":{"names":[{"id":"a","name":"甲（服务端）"}]}})"));
 }
 
-PhotoItem photo(const QString &id, const QString &album = {})
-{
+PhotoItem photo(const QString &id, const QString &album = {}) {
     PhotoItem p;
     p.id = id;
     p.album = album;
     return p;
 }
 
-template <class T> void finish(QCoro::Task<T> task)
-{
+template <class T> void finish(QCoro::Task<T> task) {
     const auto out = waitForOutcome(std::move(task));
     QVERIFY(out.ok());
 }
@@ -59,13 +56,11 @@ const Reply k401(401, R"({"ok":false,"message":"token invalid"})");
 
 } // namespace
 
-class TestAppState : public QObject
-{
+class TestAppState : public QObject {
     Q_OBJECT
 
 private slots:
-    void startsAsDeclared()
-    {
+    void startsAsDeclared() {
         ScriptedServer server;
         StateFixture f(server.baseURL());
         const AppState &s = *f.state;
@@ -79,14 +74,12 @@ private slots:
         QVERIFY(server.requests().isEmpty());
     }
 
-    void restoreWithoutToken_data()
-    {
+    void restoreWithoutToken_data() {
         QTest::addColumn<bool>("storeEmpty");
         QTest::newRow("no token") << false;
         QTest::newRow("empty token") << true;
     }
-    void restoreWithoutToken()
-    {
+    void restoreWithoutToken() {
         QFETCH(bool, storeEmpty);
         ScriptedServer server;
         StateFixture f(server.baseURL());
@@ -98,8 +91,7 @@ private slots:
         QVERIFY(server.requests().isEmpty());
     }
 
-    void restoreWithValidToken()
-    {
+    void restoreWithValidToken() {
         ScriptedServer server;
         serveAll(server);
         StateFixture f(server.baseURL());
@@ -123,8 +115,7 @@ private slots:
         QCOMPARE(server.count("GET /api/me"), 2); // the check, then the reload's own
     }
 
-    void restoreWithRejectedToken()
-    {
+    void restoreWithRejectedToken() {
         ScriptedServer server;
         server.route("GET /api/me", k401);
         StateFixture f(server.baseURL());
@@ -139,8 +130,7 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
     }
 
-    void restoreWithoutNetwork()
-    {
+    void restoreWithoutNetwork() {
         StateFixture f(u"http://127.0.0.1:1"_s);
         f.store(Key::AuthToken, u"saved"_s);
         finish(f.state->restoreSession());
@@ -151,8 +141,7 @@ private slots:
         QVERIFY(!f.state->toastMessage());
     }
 
-    void loginNormalisesAndSaves()
-    {
+    void loginNormalisesAndSaves() {
         ScriptedServer server;
         serveAll(server);
         StateFixture f(server.baseURL());
@@ -168,11 +157,12 @@ private slots:
         QCOMPARE(f.state->photos().size(), 4);
     }
 
-    void loginFailureStoresNothing()
-    {
+    void loginFailureStoresNothing() {
         ScriptedServer server;
-        server.route("POST /api/auth/login",
-                     Reply::json(400, R"({"ok":false,"code":"INVALID_CREDENTIALS","message":"账号或密码错误"})"));
+        server.route(
+            "POST /api/auth/login",
+            Reply::json(400,
+                        R"({"ok":false,"code":"INVALID_CREDENTIALS","message":"账号或密码错误"})"));
         StateFixture f(server.baseURL());
         const Failure failure = failureOf(waitForOutcome(f.state->login(u"a"_s, u"b"_s)));
         QCOMPARE(failure.code, u"INVALID_CREDENTIALS"_s);
@@ -180,8 +170,7 @@ private slots:
         QVERIFY(f.backend->items.isEmpty());
     }
 
-    void loginReportsAnUnsavedSession()
-    {
+    void loginReportsAnUnsavedSession() {
         ScriptedServer server;
         serveAll(server);
         StateFixture f(server.baseURL());
@@ -191,15 +180,14 @@ private slots:
         QVERIFY(!f.state->lastSessionSaved());
     }
 
-    void logoutWithoutNetworkStillSignsOut()
-    {
+    void logoutWithoutNetworkStillSignsOut() {
         StateFixture f(u"http://127.0.0.1:1"_s);
         f.state->setToken(u"t"_s);
         f.store(Key::AuthToken, u"t"_s);
         f.store(Key::SavedAccount, u"DEMO"_s);
         f.store(Key::SavedPassword, u"pw"_s);
-        f.state->setWatermarkSettings(WatermarkSettings{70, 30, 0.5, 10, u"#000000"_s,
-                                                        WatermarkContentMode::None, {}});
+        f.state->setWatermarkSettings(
+            WatermarkSettings{70, 30, 0.5, 10, u"#000000"_s, WatermarkContentMode::None, {}});
         finish(f.state->logout());
         QVERIFY(!f.state->token());
         QCOMPARE(f.stored(Key::AuthToken), u"<none>"_s);
@@ -208,29 +196,27 @@ private slots:
         QCOMPARE(f.state->watermarkSettings().density, 70.0); // the style stays
     }
 
-    void handleError_data()
-    {
+    void handleError_data() {
         QTest::addColumn<int>("kind"); // 0 APIError, 1 PlatformError
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("signsOut");
-        QTest::newRow("expired code") << 0 << u"AUTH_EXPIRED"_s << 400 << u"x"_s
-                                      << u"登录已过期，请重新登录"_s << true;
-        QTest::newRow("expired status") << 0 << u"X"_s << 401 << u"x"_s
-                                        << u"登录已过期，请重新登录"_s << true;
-        QTest::newRow("lower-case auth is no expiry") << 0 << u"auth_x"_s << 400 << u"m"_s << u"m"_s
-                                                      << false;
-        QTest::newRow("service message") << 0 << u"STORAGE_FULL"_s << 400 << u"空间容量不足"_s
-                                         << u"空间容量不足"_s << false;
-        QTest::newRow("platform description") << 1 << QString() << 0 << u"未能连接到服务器。"_s
-                                              << u"未能连接到服务器。"_s << false;
+        QTest::newRow("expired code")
+            << 0 << u"AUTH_EXPIRED"_s << 400 << u"x"_s << u"登录已过期，请重新登录"_s << true;
+        QTest::newRow("expired status")
+            << 0 << u"X"_s << 401 << u"x"_s << u"登录已过期，请重新登录"_s << true;
+        QTest::newRow("lower-case auth is no expiry")
+            << 0 << u"auth_x"_s << 400 << u"m"_s << u"m"_s << false;
+        QTest::newRow("service message")
+            << 0 << u"STORAGE_FULL"_s << 400 << u"空间容量不足"_s << u"空间容量不足"_s << false;
+        QTest::newRow("platform description")
+            << 1 << QString() << 0 << u"未能连接到服务器。"_s << u"未能连接到服务器。"_s << false;
         QTest::newRow("empty description uses fallback")
             << 1 << QString() << 0 << QString() << u"保存失败"_s << false;
     }
-    void handleError()
-    {
+    void handleError() {
         QFETCH(int, kind);
         QFETCH(QString, code);
         QFETCH(int, status);
@@ -249,8 +235,7 @@ private slots:
         QCOMPARE(f.state->isSignedIn(), !signsOut);
     }
 
-    void newerToastReplacesOlder()
-    {
+    void newerToastReplacesOlder() {
         ScriptedServer server;
         StateFixture f(server.baseURL(), 200ms);
         AppState &s = *f.state;
@@ -262,8 +247,7 @@ private slots:
         QCOMPARE(s.toastMessage(), std::optional(u"二"_s));
     }
 
-    void sameTextClearsWithTheFirstTimer()
-    {
+    void sameTextClearsWithTheFirstTimer() {
         ScriptedServer server;
         StateFixture f(server.baseURL(), 200ms);
         AppState &s = *f.state;
@@ -273,8 +257,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!s.toastMessage(), 3000);
     }
 
-    void toastClearsAfterItsTime()
-    {
+    void toastClearsAfterItsTime() {
         ScriptedServer server;
         StateFixture f(server.baseURL(), 100ms);
         QSignalSpy changes(f.state.get(), &AppState::toastMessageChanged);
@@ -283,19 +266,20 @@ private slots:
         QCOMPARE(changes.count(), 2);
     }
 
-    void loadPhotosFailures_data()
-    {
+    void loadPhotosFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("signsOut");
-        QTest::newRow("service error") << 500 << QByteArray("<html/>") << u"请求失败 (500)"_s << false;
-        QTest::newRow("refusal") << 403 << QByteArray(R"({"ok":false,"code":"FORBIDDEN","message":"无权访问"})")
+        QTest::newRow("service error")
+            << 500 << QByteArray("<html/>") << u"请求失败 (500)"_s << false;
+        QTest::newRow("refusal") << 403
+                                 << QByteArray(
+                                        R"({"ok":false,"code":"FORBIDDEN","message":"无权访问"})")
                                  << u"无权访问"_s << false;
         QTest::newRow("expired") << 401 << QByteArray("{}") << u"登录已过期，请重新登录"_s << true;
     }
-    void loadPhotosFailures()
-    {
+    void loadPhotosFailures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, toast);
@@ -314,8 +298,7 @@ private slots:
         QCOMPARE(f.state->photos().size(), signsOut ? 0 : 1);
     }
 
-    void loadsWithoutTokenDoNothing()
-    {
+    void loadsWithoutTokenDoNothing() {
         ScriptedServer server;
         StateFixture f(server.baseURL());
         QSignalSpy loading(f.state.get(), &AppState::isLoadingPhotosChanged);
@@ -326,8 +309,7 @@ private slots:
         QVERIFY(!f.state->activeWatermarkNameId());
     }
 
-    void partialRepliesKeepFields()
-    {
+    void partialRepliesKeepFields() {
         ScriptedServer server;
         server.route("GET /api/photos", Reply::json(200, R"({"ok":true,"data":{"photos":[]}})"));
         server.route("GET /api/storage", Reply::json(200, R"({"ok":true,"data":{}})"));
@@ -357,23 +339,25 @@ private slots:
         QVERIFY(f.state->isSignedIn());
     }
 
-    void activeNameChoice_data()
-    {
+    void activeNameChoice_data() {
         QTest::addColumn<QByteArray>("names");
         QTest::addColumn<QString>("active");
-        QTest::newRow("service says") << QByteArray(R"({"names":[{"id":"a"},{"id":"b","isDefault":true}],"activeId":"z"})")
-                                      << u"z"_s;
-        QTest::newRow("first default") << QByteArray(R"({"names":[{"id":"a"},{"id":"b","isDefault":true},{"id":"c","isDefault":true}]})")
-                                       << u"b"_s;
+        QTest::newRow("service says")
+            << QByteArray(R"({"names":[{"id":"a"},{"id":"b","isDefault":true}],"activeId":"z"})")
+            << u"z"_s;
+        QTest::newRow("first default")
+            << QByteArray(
+                   R"({"names":[{"id":"a"},{"id":"b","isDefault":true},{"id":"c","isDefault":true}]})")
+            << u"b"_s;
         QTest::newRow("first item") << QByteArray(R"({"names":[{"id":"a"},{"id":"b"}]})") << u"a"_s;
         QTest::newRow("none") << QByteArray(R"({"names":[]})") << u"<absent>"_s;
     }
-    void activeNameChoice()
-    {
+    void activeNameChoice() {
         QFETCH(QByteArray, names);
         QFETCH(QString, active);
         ScriptedServer server;
-        server.route("GET /api/watermark-names", Reply::json(200, R"({"ok":true,"data":)" + names + "}"));
+        server.route("GET /api/watermark-names",
+                     Reply::json(200, R"({"ok":true,"data":)" + names + "}"));
         server.route("GET /api/watermark-settings", Reply::json(200, kSettings));
         StateFixture f(server.baseURL());
         f.state->setToken(u"t"_s);
@@ -381,8 +365,7 @@ private slots:
         QCOMPARE(f.state->activeWatermarkNameId().value_or(u"<absent>"_s), active);
     }
 
-    void watermarkRepliesInAnyOrder()
-    {
+    void watermarkRepliesInAnyOrder() {
         // Settings arrive first; the names are still applied before them.
         ScriptedServer server;
         server.route("GET /api/watermark-names", Reply::json(200, kNames).delayed(200));
@@ -391,14 +374,14 @@ private slots:
         f.state->setToken(u"t"_s);
         QList<QByteArray> order;
         connect(f.state.get(), &AppState::watermarkNamesChanged, [&] { order.append("names"); });
-        connect(f.state.get(), &AppState::watermarkSettingsChanged, [&] { order.append("settings"); });
+        connect(f.state.get(), &AppState::watermarkSettingsChanged,
+                [&] { order.append("settings"); });
         finish(f.state->loadWatermarks());
         QCOMPARE(order, (QList<QByteArray>{"names", "settings"}));
         QCOMPARE(server.count("GET /api/watermark-settings"), 1);
     }
 
-    void watermarkFailures()
-    {
+    void watermarkFailures() {
         ScriptedServer server;
         server.route("GET /api/watermark-names", Reply::json(200, kNames));
         server.route("GET /api/watermark-settings", Reply::json(500, "down"));
@@ -418,13 +401,13 @@ private slots:
         QVERIFY(!f.state->toastMessage());
     }
 
-    void selectWatermarkNameIsOptimistic()
-    {
+    void selectWatermarkNameIsOptimistic() {
         ScriptedServer server;
         serveAll(server);
-        server.route("PUT /api/me/watermark-name",
-                     Reply::json(200, R"({"ok":true,"data":{"names":[{"id":"b","name":"乙（服务端）"}]}})")
-                         .delayed(150));
+        server.route(
+            "PUT /api/me/watermark-name",
+            Reply::json(200, R"({"ok":true,"data":{"names":[{"id":"b","name":"乙（服务端）"}]}})")
+                .delayed(150));
         StateFixture f(server.baseURL());
         f.state->setToken(u"t"_s);
         auto task = f.state->selectWatermarkName(WatermarkNameItem{u"b"_s, u"乙"_s, false});
@@ -440,29 +423,28 @@ private slots:
         QCOMPARE(f.state->toastMessage(), std::optional(u"请求失败 (500)"_s));
     }
 
-    void activeWatermarkTitle_data()
-    {
+    void activeWatermarkTitle_data() {
         QTest::addColumn<QByteArray>("names");
         QTest::addColumn<QString>("activeId");
         QTest::addColumn<QByteArray>("member");
         QTest::addColumn<QString>("title");
-        const QByteArray three = R"([{"id":"a","name":"甲"},{"id":"b","name":"乙","isDefault":true},{"id":"c","name":"丙"}])";
+        const QByteArray three =
+            R"([{"id":"a","name":"甲"},{"id":"b","name":"乙","isDefault":true},{"id":"c","name":"丙"}])";
         QTest::newRow("active id") << three << u"c"_s << QByteArray() << u"丙"_s;
         QTest::newRow("unknown id uses default") << three << u"zz"_s << QByteArray() << u"乙"_s;
-        QTest::newRow("first item") << QByteArray(R"([{"id":"a","name":"甲"}])") << QString()
-                                    << QByteArray() << u"甲"_s;
-        QTest::newRow("member's active name") << QByteArray("[]") << QString()
-                                              << QByteArray(R"({"activeWatermarkName":"标","nickname":"昵"})")
-                                              << u"标"_s;
+        QTest::newRow("first item")
+            << QByteArray(R"([{"id":"a","name":"甲"}])") << QString() << QByteArray() << u"甲"_s;
+        QTest::newRow("member's active name")
+            << QByteArray("[]") << QString()
+            << QByteArray(R"({"activeWatermarkName":"标","nickname":"昵"})") << u"标"_s;
         QTest::newRow("nickname when active name empty")
-            << QByteArray("[]") << QString() << QByteArray(R"({"activeWatermarkName":"","nickname":"昵"})")
-            << u"昵"_s;
-        QTest::newRow("empty nickname stays") << QByteArray("[]") << QString()
-                                              << QByteArray(R"({"nickname":""})") << QString();
+            << QByteArray("[]") << QString()
+            << QByteArray(R"({"activeWatermarkName":"","nickname":"昵"})") << u"昵"_s;
+        QTest::newRow("empty nickname stays")
+            << QByteArray("[]") << QString() << QByteArray(R"({"nickname":""})") << QString();
         QTest::newRow("nothing") << QByteArray("[]") << QString() << QByteArray() << u"水印"_s;
     }
-    void activeWatermarkTitle()
-    {
+    void activeWatermarkTitle() {
         QFETCH(QByteArray, names);
         QFETCH(QString, activeId);
         QFETCH(QByteArray, member);
@@ -479,12 +461,12 @@ private slots:
         QCOMPARE(f.state->activeWatermarkTitle(), title);
     }
 
-    void lateRepliesAfterSignOutAreDropped()
-    {
+    void lateRepliesAfterSignOutAreDropped() {
         ScriptedServer server;
         serveAll(server);
-        for (const char *route : {"GET /api/me", "GET /api/photos", "GET /api/watermark-names",
-                                  "GET /api/watermark-settings", "GET /api/storage", "GET /api/team"})
+        for (const char *route :
+             {"GET /api/me", "GET /api/photos", "GET /api/watermark-names",
+              "GET /api/watermark-settings", "GET /api/storage", "GET /api/team"})
             server.route(route, Reply(500, "<html/>").delayed(150));
         server.route("GET /api/photos", Reply::json(200, kPhotos).delayed(150));
         server.route("GET /api/storage", Reply::json(200, kStorage).delayed(150));
@@ -504,8 +486,7 @@ private slots:
         QVERIFY(!f.state->isLoadingPhotos());
     }
 
-    void faceIDSignIn()
-    {
+    void faceIDSignIn() {
         ScriptedServer server;
         serveAll(server);
         StateFixture f(server.baseURL());
@@ -544,8 +525,7 @@ private slots:
         QCOMPARE(f.state->token(), std::optional(u"fresh"_s));
     }
 
-    void faceIDPreferencePersists()
-    {
+    void faceIDPreferencePersists() {
         ScriptedServer server;
         QTemporaryDir dir;
         const QString path = dir.filePath(u"p.ini"_s);
@@ -581,8 +561,7 @@ private slots:
         QCOMPARE(raw.value(QLatin1StringView(Preferences::kFaceIDKey)).toString(), u"true"_s);
     }
 
-    void uniqueAlbums()
-    {
+    void uniqueAlbums() {
         ScriptedServer server;
         StateFixture f(server.baseURL());
         QList<PhotoItem> photos;
@@ -600,12 +579,12 @@ private slots:
         QCOMPARE(albums, (QStringList{u"旅行"_s, u"美食"_s, u"alpha"_s, u"Beta"_s}));
     }
 
-    void photoModel()
-    {
+    void photoModel() {
         ScriptedServer server;
         StateFixture f(server.baseURL());
         PhotoListModel *model = f.state->photoModel();
-        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QList<PhotoItem> photos;
         for (int i = 0; i < 5; ++i) {
             PhotoItem p;

@@ -10,8 +10,7 @@ using namespace std::chrono_literals;
 using Key = KeychainStore::Key;
 
 namespace {
-template <class T> T await(QCoro::Task<T> task)
-{
+template <class T> T await(QCoro::Task<T> task) {
     auto out = waitForOutcome(std::move(task));
     if (!out.ok())
         qFatal("credential task threw");
@@ -22,21 +21,18 @@ template <class T> T await(QCoro::Task<T> task)
 // Runs against the platform store when QUILLORY_SECRET_SERVICE=1 (CI starts an
 // unlocked gnome-keyring for that run); otherwise against a session bus that
 // does not exist, where every wait must end by itself.
-class TestKeychain : public QObject
-{
+class TestKeychain : public QObject {
     Q_OBJECT
 
 private slots:
-    void accountNames()
-    {
+    void accountNames() {
         QCOMPARE(KeychainStore::accountName(Key::AuthToken), u"auth_token"_s);
         QCOMPARE(KeychainStore::accountName(Key::SavedAccount), u"saved_app_account"_s);
         QCOMPARE(KeychainStore::accountName(Key::SavedPassword), u"saved_app_password"_s);
         QCOMPARE(QLatin1StringView(KeychainStore::kService), "com.korvane.quillory"_L1);
     }
 
-    void memoryStoreReplacesWholeItems()
-    {
+    void memoryStoreReplacesWholeItems() {
         auto backend = std::make_shared<MemoryCredentialBackend>();
         KeychainStore store(backend);
         QVERIFY(await(store.save(u"a"_s, Key::AuthToken)));
@@ -46,8 +42,7 @@ private slots:
         QVERIFY(!await(store.read(Key::AuthToken)));
     }
 
-    void systemStore()
-    {
+    void systemStore() {
         const bool realStore = qEnvironmentVariable("QUILLORY_SECRET_SERVICE") == "1"_L1;
         if (!realStore)
             qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillory-test-bus");
