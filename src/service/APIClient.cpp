@@ -210,7 +210,9 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
-    if (timedOut || isTransportFailure(error))
+    // Qt files some statuses (400 as ProtocolInvalidOperationError) among the
+    // transport errors; a reply that carries an HTTP status is still a reply.
+    if (timedOut || (isTransportFailure(error) && !statusAttribute.isValid()))
         throw PlatformError(PlatformError::Kind::Transport, int(error),
                             transportDescription(error, timedOut, raw->errorString()));
     co_return RawReply{statusAttribute.isValid() ? statusAttribute.toInt() : 0, raw->readAll()};
