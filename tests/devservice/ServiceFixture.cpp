@@ -12,6 +12,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace quillory::test {
 
@@ -86,6 +88,45 @@ ServiceFixture::RawReply ServiceFixture::raw(const QByteArray &method, const QSt
     if (!body.isEmpty())
         request.setRawHeader("Content-Type", contentType);
     return finish(network.sendCustomRequest(request, method, body));
+}
+
+ServiceFixture::RawReply ServiceFixture::wire(const QByteArray &requestBytes) {
+    QTcpSocket socket;
+    QByteArray received;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(requestBytes); });
+    // Done once the head and the body it announces are in (the server may
+    // keep the connection open whatever the request asked).
+    const auto complete = [&] {
+        const qsizetype split = received.indexOf("\r\n\r\n");
+        if (split < 0)
+            return false;
+        qint64 length = 0;
+        for (const QByteArray &line : received.left(split).split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        return received.size() - split - 4 >= length;
+    };
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        received += socket.readAll();
+        if (complete())
+            loop.quit();
+    });
+    // Only a bound for a broken service; a healthy one answers at once.
+    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), m_service->port());
+    loop.exec();
+    received += socket.readAll();
+
+    RawReply out;
+    const qsizetype split = received.indexOf("\r\n\r\n");
+    const QByteArray head = received.left(split);
+    out.status = head.split(' ').value(1).toInt();
+    out.body = split < 0 ? QByteArray() : received.mid(split + 4);
+    out.json = QJsonDocument::fromJson(out.body).object();
+    return out;
 }
 
 ServiceFixture::RawReply ServiceFixture::download(const QString &url, const QString &token) {

@@ -47,6 +47,9 @@ public:
     // A request the client could not produce, sent as it is.
     RawReply raw(const QByteArray &method, const QString &path, const QByteArray &body = {},
                  const QString &token = {}, const QByteArray &contentType = "application/json");
+    // Exactly these bytes on a fresh connection (the request should say
+    // "Connection: close"); for paths a URL class would normalise.
+    RawReply wire(const QByteArray &requestBytes);
     // GET of a URL (absolute), with or without the bearer token.
     RawReply download(const QString &url, const QString &token = {});
 
