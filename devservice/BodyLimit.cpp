@@ -84,6 +84,8 @@ private:
                     return refuse(431, 0);
                 break;
             }
+            if (end > kMaxHeadBytes)
+                return refuse(431, 0);
             pos += end + 4 - before;
             const RequestHead h = parseHead(m_head.left(end));
             m_head.clear();
