@@ -161,16 +161,17 @@ QString newTeamCode(const ServiceContext &ctx) {
     }
 }
 
-qint64 createAccount(ServiceContext &ctx, const NewAccount &spec) {
+qint64 createAccount(ServiceContext &ctx, const NewAccount &request) {
     static const QRegularExpression accountPattern(u"\\A[A-Z0-9_.@-]{2,32}\\z"_s);
-    const QString account = normalizedAccount(spec.account);
+    const QString account = normalizedAccount(request.account);
     if (!accountPattern.match(account).hasMatch())
         throw Refusal(400, u"INVALID_ACCOUNT"_s, u"账号需为 2–32 位字母、数字或 _ . @ -"_s);
-    checkPassword(spec.password);
-    const QString nickname = trimmed(spec.nickname).isEmpty() ? account : trimmed(spec.nickname);
-    const QString space =
-        checkedSpaceName(spec.spaceName.isEmpty() ? nickname + u"的照片夹"_s : spec.spaceName);
-    const PasswordHash h = hashPassword(spec.password, ctx.config.passwordIterations);
+    checkPassword(request.password);
+    const QString nickname =
+        trimmed(request.nickname).isEmpty() ? account : trimmed(request.nickname);
+    const QString space = checkedSpaceName(request.spaceName.isEmpty() ? nickname + u"的照片夹"_s
+                                                                       : request.spaceName);
+    const PasswordHash h = hashPassword(request.password, ctx.config.passwordIterations);
 
     Transaction tx(ctx.db);
     if (findAccount(ctx, account))

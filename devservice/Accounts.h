@@ -20,7 +20,7 @@ QString normalizedAccount(const QString &account);
 
 // Creates the member with an own space and a team code. Refuses an invalid
 // account, a password under 6 characters and an account that exists.
-qint64 createAccount(ServiceContext &ctx, const NewAccount &spec);
+qint64 createAccount(ServiceContext &ctx, const NewAccount &request);
 std::optional<qint64> findAccount(const ServiceContext &ctx, const QString &account);
 
 // A fresh team code: six characters from upper-case letters and digits,
