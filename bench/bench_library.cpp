@@ -9,8 +9,7 @@ using namespace quillory;
 
 namespace {
 
-QList<PhotoItem> library(int count)
-{
+QList<PhotoItem> library(int count) {
     static const char16_t *albums[] = {u"旅行", u"收据", u"美食", u"", u"家人"};
     QList<PhotoItem> photos;
     photos.reserve(count);
@@ -30,8 +29,7 @@ QList<PhotoItem> library(int count)
     return photos;
 }
 
-void BM_SearchKeystroke(benchmark::State &state)
-{
+void BM_SearchKeystroke(benchmark::State &state) {
     const QList<PhotoItem> photos = library(int(state.range(0)));
     const QList<gallery::PreparedPhoto> prepared = gallery::preparePhotos(photos);
     const gallery::Filters filters{QStringLiteral("旅行 lunch"), {}, {}};
@@ -43,8 +41,7 @@ void BM_SearchKeystroke(benchmark::State &state)
 BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Preparing the search texts happens once per photo list, not per keystroke.
-void BM_PreparePhotos(benchmark::State &state)
-{
+void BM_PreparePhotos(benchmark::State &state) {
     const QList<PhotoItem> photos = library(int(state.range(0)));
     for (auto _ : state) {
         auto prepared = gallery::preparePhotos(photos);
@@ -53,8 +50,7 @@ void BM_PreparePhotos(benchmark::State &state)
 }
 BENCHMARK(BM_PreparePhotos)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_RemoveOnePhoto(benchmark::State &state)
-{
+void BM_RemoveOnePhoto(benchmark::State &state) {
     const QList<PhotoItem> photos = library(int(state.range(0)));
     PhotoListModel model;
     for (auto _ : state) {

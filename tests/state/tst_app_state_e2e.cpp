@@ -13,30 +13,24 @@ using Key = KeychainStore::Key;
 
 namespace {
 
-class AlwaysRecognised final : public BiometricAuthenticator
-{
+class AlwaysRecognised final : public BiometricAuthenticator {
 public:
     bool canEvaluate() const override { return true; }
-    QCoro::Task<BiometricResult> evaluate(QString) override
-    {
+    QCoro::Task<BiometricResult> evaluate(QString) override {
         co_return BiometricResult{BiometricResult::Outcome::Success, {}};
     }
 };
 
 // An AppState with its own client, memory credential store and preferences,
 // pointed at the fixture's service.
-struct Device
-{
+struct Device {
     explicit Device(ServiceFixture &service)
         : client(service.baseUrl())
         , backend(std::make_shared<MemoryCredentialBackend>())
         , keychain(backend)
         , preferences(dir.filePath(u"prefs.ini"_s))
-        , state(AppStateDeps{&client, &keychain, &preferences, &biometrics})
-    {
-    }
-    QString stored(Key key) const
-    {
+        , state(AppStateDeps{&client, &keychain, &preferences, &biometrics}) {}
+    QString stored(Key key) const {
         return backend->items.value(KeychainStore::accountName(key), u"<none>"_s);
     }
 
@@ -51,13 +45,11 @@ struct Device
 
 } // namespace
 
-class TestAppStateEndToEnd : public QObject
-{
+class TestAppStateEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
-    void signInLoadsEverything()
-    {
+    void signInLoadsEverything() {
         ServiceFixture service;
         service.addAccount(u"ALICE"_s, u"pw secret"_s, u"爱丽丝"_s, u"爱丽丝的空间"_s);
         Device m(service);
@@ -77,8 +69,7 @@ private slots:
         QCOMPARE(again.state.member()->nickname, std::optional(u"爱丽丝"_s));
     }
 
-    void wrongPasswordStoresNothing()
-    {
+    void wrongPasswordStoresNothing() {
         ServiceFixture service;
         service.addAccount(u"ALICE"_s);
         Device m(service);
@@ -90,8 +81,7 @@ private slots:
         QVERIFY(m.backend->items.isEmpty());
     }
 
-    void signOutRevokesAndKeepsCredentials()
-    {
+    void signOutRevokesAndKeepsCredentials() {
         ServiceFixture service;
         service.addAccount(u"ALICE"_s);
         Device m(service);
@@ -107,8 +97,7 @@ private slots:
         QVERIFY(m.state.isSignedIn());
     }
 
-    void expiredAndRevokedTokens()
-    {
+    void expiredAndRevokedTokens() {
         ServiceFixture service;
         service.addAccount(u"ALICE"_s);
         const QString token = service.signIn(u"ALICE"_s);
@@ -130,8 +119,7 @@ private slots:
         QCOMPARE(m.state.toastMessage(), std::optional(u"登录已过期，请重新登录"_s));
     }
 
-    void watermarkNameSwitch()
-    {
+    void watermarkNameSwitch() {
         ServiceFixture service;
         service.addAccount(u"ALICE"_s);
         const QString token = service.signIn(u"ALICE"_s);
