@@ -126,47 +126,15 @@ QVariant GalleryModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const PhotoItem &p = m_rows.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case TitleRole:
-        return p.title;
-    case IdRole:
-        return p.id;
-    case AlbumRole:
-        return p.album;
-    case PurchaseDateRole:
-        return p.purchaseDate;
-    case NoteRole:
-        return p.note;
-    case UrlRole:
-        return p.url;
-    case ThumbUrlRole:
-        return p.thumbUrl;
-    case DisplayCategoryRole:
-        return p.displayCategory();
-    case ShortDateLabelRole:
-        return p.shortDateLabel();
-    case SubtitleLineRole:
-        return p.subtitleLine();
-    case SelectedRole:
+    if (role == SelectedRole)
         return m_selected.contains(p.id);
-    default:
-        return {};
-    }
+    return PhotoListModel::photoData(p, role);
 }
 
 QHash<int, QByteArray> GalleryModel::roleNames() const {
-    return {{IdRole, "id"},
-            {TitleRole, "title"},
-            {AlbumRole, "album"},
-            {PurchaseDateRole, "purchaseDate"},
-            {NoteRole, "note"},
-            {UrlRole, "url"},
-            {ThumbUrlRole, "thumbUrl"},
-            {DisplayCategoryRole, "displayCategory"},
-            {ShortDateLabelRole, "shortDateLabel"},
-            {SubtitleLineRole, "subtitleLine"},
-            {SelectedRole, "selected"}};
+    QHash<int, QByteArray> names = PhotoListModel::photoRoleNames();
+    names.insert(SelectedRole, "selected");
+    return names;
 }
 
 void GalleryModel::setSearchText(const QString &text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GallerySearch.h"
+#include "state/PhotoListModel.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -30,19 +31,8 @@ class GalleryModel : public QAbstractListModel {
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY selectionChanged)
 
 public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        TitleRole,
-        AlbumRole,
-        PurchaseDateRole,
-        NoteRole,
-        UrlRole,
-        ThumbUrlRole,
-        DisplayCategoryRole,
-        ShortDateLabelRole,
-        SubtitleLineRole,
-        SelectedRole,
-    };
+    // Every role of the store's photo list (PhotoListModel::Role), and:
+    enum Role { SelectedRole = PhotoListModel::SubtitleLineRole + 1 };
     Q_ENUM(Role)
 
     explicit GalleryModel(QObject *parent = nullptr);

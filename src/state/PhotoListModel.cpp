@@ -11,7 +11,10 @@ int PhotoListModel::rowCount(const QModelIndex &parent) const {
 QVariant PhotoListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const PhotoItem &p = m_photos.at(index.row());
+    return photoData(m_photos.at(index.row()), role);
+}
+
+QVariant PhotoListModel::photoData(const PhotoItem &p, int role) {
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
@@ -50,6 +53,10 @@ QVariant PhotoListModel::data(const QModelIndex &index, int role) const {
 }
 
 QHash<int, QByteArray> PhotoListModel::roleNames() const {
+    return photoRoleNames();
+}
+
+QHash<int, QByteArray> PhotoListModel::photoRoleNames() {
     return {
         {IdRole, "id"},
         {TitleRole, "title"},

@@ -34,6 +34,10 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    // How any list of photos answers these roles (the gallery's grid too).
+    static QVariant photoData(const PhotoItem &photo, int role);
+    static QHash<int, QByteArray> photoRoleNames();
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
