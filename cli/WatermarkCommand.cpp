@@ -3,6 +3,7 @@
 #include "service/APIError.h"
 #include "watermark/ExportDecoder.h"
 #include "watermark/WatermarkEngine.h"
+#include "watermark/WatermarkText.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -99,9 +101,14 @@ int run(const Options &o) {
     const QByteArray data = input.readAll();
     input.close();
 
+    // Decoding needs no fonts: it runs on a second core while this thread,
+    // which draws the text later, sets up its fonts.
+    auto decoding = std::async(std::launch::async,
+                               [&data] { return WatermarkEngine::decodePhotoForExport(data); });
+    watermark::warmUpFonts();
     QImage photo;
     try {
-        photo = WatermarkEngine::decodePhotoForExport(data);
+        photo = decoding.get();
     } catch (const APIError &error) {
         return fail(o.in + u": "_s + error.message);
     }

@@ -1,11 +1,13 @@
 #include "ExportDecoder.h"
 
+#include "LargeImage.h"
 #include "WatermarkEngine.h"
 #include "service/APIError.h"
 
 #include <QBuffer>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QPainter>
 #include <QTransform>
 
 #include <csetjmp>
@@ -65,7 +67,8 @@ bool decodeJpegScaled(const QByteArray &data, QSize target, QImage *out) {
             break;
     }
     jpeg_start_decompress(&cinfo);
-    *out = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    *out = watermark::allocateLargeImage(QSize(int(cinfo.output_width), int(cinfo.output_height)),
+                                         QImage::Format_RGB32);
     if (out->isNull()) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -79,24 +82,39 @@ bool decodeJpegScaled(const QByteArray &data, QSize target, QImage *out) {
     return true;
 }
 
-QImage rotated90(const QImage &image) {
-    return image.transformed(QTransform().rotate(90));
-}
-QImage rotated270(const QImage &image) {
-    return image.transformed(QTransform().rotate(270));
+// Maps a w x h image in its stored orientation onto the upright image, the
+// EXIF orientation read the way QImageReader's auto-transform applies it:
+// mirror and flip first, then a quarter turn clockwise.
+QTransform orientationTransform(QImageIOHandler::Transformations orientation, QSize stored) {
+    const double w = stored.width();
+    const double h = stored.height();
+    if (orientation == QImageIOHandler::TransformationRotate270)
+        return QTransform(0, -1, 1, 0, 0, w);
+    QTransform t;
+    if (orientation & QImageIOHandler::TransformationMirror)
+        t *= QTransform(-1, 0, 0, 1, w, 0);
+    if (orientation & QImageIOHandler::TransformationFlip)
+        t *= QTransform(1, 0, 0, -1, 0, h);
+    if (orientation & QImageIOHandler::TransformationRotate90)
+        t *= QTransform(0, 1, -1, 0, h, 0);
+    return t;
 }
 
-// The EXIF orientation, applied the way QImageReader's auto-transform does.
-QImage applyOrientation(QImage image, QImageIOHandler::Transformations orientation) {
-    if (orientation == QImageIOHandler::TransformationNone)
-        return image;
-    if (orientation == QImageIOHandler::TransformationRotate270)
-        return rotated270(image);
-    image = std::move(image).mirrored(orientation & QImageIOHandler::TransformationMirror,
-                                      orientation & QImageIOHandler::TransformationFlip);
-    if (orientation & QImageIOHandler::TransformationRotate90)
-        image = rotated90(image);
-    return image;
+// `decoded` resampled to `target` (in stored orientation) and turned upright,
+// in one pass into one new buffer.
+QImage resampleUpright(const QImage &decoded, QSize target,
+                       QImageIOHandler::Transformations orientation) {
+    const bool quarterTurn = orientation & QImageIOHandler::TransformationRotate90;
+    QImage out = watermark::allocateLargeImage(quarterTurn ? target.transposed() : target,
+                                               QImage::Format_RGB32);
+    if (out.isNull())
+        throwDecodeError();
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, decoded.size() != target);
+    painter.setTransform(orientationTransform(orientation, target));
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(target)), decoded);
+    return out;
 }
 
 } // namespace
@@ -117,9 +135,11 @@ QImage decodePhotoForExport(const QByteArray &data) {
         const QImageIOHandler::Transformations orientation = reader.transformation();
         QImage image;
         if (decodeJpegScaled(data, target, &image)) {
-            if (image.size() != target)
-                image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            return applyOrientation(std::move(image), orientation);
+            // The DCT scale leaves the image at most twice the target size,
+            // which bilinear filtering reduces without visible aliasing.
+            if (image.size() == target && orientation == QImageIOHandler::TransformationNone)
+                return image;
+            return resampleUpright(image, target, orientation);
         }
         // Colour spaces libjpeg cannot convert (CMYK) go through the reader.
         buffer.seek(0);

@@ -1,5 +1,6 @@
 #include "WatermarkEngine.h"
 
+#include "LargeImage.h"
 #include "WatermarkShadow.h"
 #include "WatermarkText.h"
 #include "platform/PhotoLibrary.h"
@@ -116,15 +117,20 @@ QImage prepareCanvas(QImage &&source, QSize out) {
             return std::move(source);
         return std::move(source).convertToFormat(QImage::Format_RGB32);
     }
-    QImage canvas(out, QImage::Format_RGB32);
-    canvas.fill(Qt::black);
+    QImage canvas = watermark::allocateLargeImage(out, QImage::Format_RGB32);
+    // Transparent parts of the source show the black of a fresh opaque canvas.
+    if (source.isNull() || source.hasAlphaChannel())
+        canvas.fill(Qt::black);
     if (source.isNull())
         return canvas;
     QPainter painter(&canvas);
     if (source.size() == out) {
         painter.drawImage(QPoint(0, 0), source);
+    } else if (2 * out.width() >= source.width() && 2 * out.height() >= source.height()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(out)), source);
     } else {
-        // Area-averaging keeps fine detail from aliasing on strong reductions.
+        // Area averaging keeps fine detail from aliasing on strong reductions.
         painter.drawImage(QPoint(0, 0),
                           source.scaled(out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }

@@ -54,6 +54,13 @@ TextLine::TextLine(const QString &text, LineRole role, double pixelSize) {
     m_runs = line.glyphRuns();
 }
 
+void warmUpFonts() {
+    const TextLine title(u"水印 Aa 0"_s, LineRole::Title, 22);
+    const TextLine subtitle(u"水印 Aa 0"_s, LineRole::Subtitle, 10);
+    (void)title;
+    (void)subtitle;
+}
+
 void TextLine::draw(QPainter &painter, QPointF topLeft) const {
     for (const QGlyphRun &run : m_runs)
         painter.drawGlyphRun(topLeft, run);

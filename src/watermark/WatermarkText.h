@@ -45,6 +45,11 @@ private:
     double m_height = 0;
 };
 
+// Loads both faces and shapes a sample line in the calling thread, so that a
+// first composition there does not pay for the font set-up. Font engines are
+// cached per thread.
+void warmUpFonts();
+
 // Walks the rotated tile grid that covers a square of side diagonal + 2 gaps
 // around the centre: fn(cx, y, row) for each tile, rows top to bottom, odd
 // rows shifted half a column to the right. The positions accumulate gap by
