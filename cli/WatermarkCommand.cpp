@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <future>
@@ -133,9 +134,18 @@ int run(const Options &o) {
     return 0;
 }
 
+// The command's stderr is its one-line error; the platform's own notices
+// (a missing runtime directory under the offscreen platform, say) stay out.
+void dropQtNotices(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtFatalMsg || type == QtCriticalMsg)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+
 } // namespace
 
 int runWatermarkCommand(const QStringList &args) {
+    const QtMessageHandler previousHandler = qInstallMessageHandler(dropQtNotices);
+    const auto restoreHandler = qScopeGuard([&] { qInstallMessageHandler(previousHandler); });
     Options options;
     if (const auto problem = parse(args, options))
         return usage(*problem);

@@ -229,7 +229,9 @@ QCoro::Task<> saveToPhotoLibrary(QImage image, PhotoLibrary &library) {
         throw APIError(u"PHOTO_PERMISSION"_s, u"请在系统设置中允许访问相册以保存水印图"_s, 0);
 
     // Encoding a full export takes longer than a frame: keep it off this thread.
-    const QByteArray data = co_await QtConcurrent::run([image] { return encodeJpeg(image); });
+    // The function and its argument, not a lambda capturing `image`: g++ 12
+    // destroys such a capture of a coroutine parameter once too often.
+    const QByteArray data = co_await QtConcurrent::run(&encodeJpeg, image);
     if (data.isEmpty())
         throw APIError(u"ENCODE_ERROR"_s, u"图片编码失败"_s, 0);
 
