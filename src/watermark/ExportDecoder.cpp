@@ -125,8 +125,20 @@ QImage decodePhotoForExport(const QByteArray &data) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    if (!reader.canRead())
+        throwDecodeError();
     const QSize stored = reader.size();
-    if (!reader.canRead() || !stored.isValid() || stored.isEmpty())
+    if (!stored.isValid()) {
+        // A format that tells its size only by decoding: decode, then reduce.
+        QImage image = reader.read();
+        if (image.isNull())
+            throwDecodeError();
+        const QSize out = exportSize(image.size());
+        return image.size() == out
+                   ? image
+                   : image.scaled(out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (stored.isEmpty())
         throwDecodeError();
     // The cap is on the long side, so the stored orientation gives the same size.
     const QSize target = exportSize(stored);
