@@ -368,6 +368,8 @@ QString usage() {
         u"commands:\n"_s;
     for (const Command &c : commands())
         text += usageLine(c) + u'\n';
+    text += u"  watermark IN OUT [--title T] [--subtitle S] [--density D] [--title-size S] "_s
+            u"[--opacity O] [--angle A] [--color C]\n"_s;
     return text;
 }
 

@@ -16,7 +16,7 @@ packages=(
   bootstrap-icons fonts-noto-cjk
   xvfb xauth
   clang libclang-rt-14-dev libbenchmark-dev
-  libjpeg-turbo-progs
+  libjpeg-turbo-progs libjpeg62-turbo-dev
 )
 
 missing=()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+namespace quillory::cli {
+
+// quillory-cli watermark IN OUT [--title T] [--subtitle S] [--density D]
+//     [--title-size S] [--opacity O] [--angle A] [--color C]
+// `args` are the words after "watermark". Runs the app's export path (decode,
+// compose, JPEG at quality 92), writes OUT and prints its size as "WxH".
+// Returns 0, 1 for a failure (one line on stderr) or 2 for bad usage.
+// Text drawing needs a QGuiApplication; one is created here when the process
+// has no application object yet.
+int runWatermarkCommand(const QStringList &args);
+
+} // namespace quillory::cli

@@ -1,0 +1,246 @@
+#include "WatermarkEngine.h"
+
+#include "LargeImage.h"
+#include "WatermarkShadow.h"
+#include "WatermarkText.h"
+#include "platform/PhotoLibrary.h"
+#include "service/APIError.h"
+#include "state/Colors.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quillory::WatermarkEngine {
+
+using namespace Qt::StringLiterals;
+using watermark::LineRole;
+using watermark::TextLine;
+
+double estimateTextWidth(QStringView text, double fontSize) {
+    double shares = 0;
+    for (char32_t scalar : text.toUcs4()) {
+        if (scalar == U' ')
+            shares += 0.32;
+        else if (scalar < 0x80)
+            shares += 0.56;
+        else
+            shares += 1.0;
+    }
+    return shares * fontSize;
+}
+
+RenderParams buildRenderParams(const WatermarkSettings &settings, const QString &title,
+                               const QString &subtitle, double scale) {
+    const double s = scale;
+    const WatermarkSettings n = settings.normalized();
+    const double d = std::clamp(n.density, 0.0, 100.0);
+    const double T = n.titleSize;
+
+    RenderParams p;
+    p.gapX = roundHalfAway(330 - 2.25 * d) * s;
+    p.maxTextWidth = std::max(24 * s, p.gapX - 16 * s);
+
+    const double t0 = std::max(T * s, 1.0);
+    const double w = estimateTextWidth(title, t0);
+    p.titleSize = (w > 0 && w > p.maxTextWidth)
+                      ? std::max(8 * s, std::floor(t0 * p.maxTextWidth / w))
+                      : roundHalfAway(t0);
+
+    // Derived from the style's title size, not the fitted one.
+    const double u0 = std::max(std::max(7 * s, roundHalfAway(T * 0.45 * s)), 1.0);
+    const double w2 = estimateTextWidth(subtitle, u0);
+    p.subSize = (w2 > 0 && w2 > p.maxTextWidth)
+                    ? std::max(7 * s, std::floor(u0 * p.maxTextWidth / w2))
+                    : roundHalfAway(u0);
+
+    p.gapY = std::max(roundHalfAway(215 - 1.4 * d) * s,
+                      p.titleSize + std::max(7 * s, roundHalfAway(0.45 * p.titleSize)) + 12 * s);
+    p.opacity = n.opacity;
+    p.angle = n.angle;
+    p.colorHex = n.color;
+    return p;
+}
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb parseColor(const QString &hex) {
+    const quint64 v = scanHexColorValue(hex);
+    return {int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
+}
+
+} // namespace
+
+QColor uiColor(const QString &hex, double alpha) {
+    const Rgb c = parseColor(hex);
+    QColor color(c.r, c.g, c.b);
+    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return color;
+}
+
+QColor shadowColor(const QString &hex) {
+    const Rgb c = parseColor(hex);
+    const double luminance = (0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 255;
+    QColor color = luminance > 0.55 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    color.setAlphaF(luminance > 0.55 ? 0.38f : 0.30f);
+    return color;
+}
+
+QSize exportSize(QSize source) {
+    const double w = std::max(0, source.width());
+    const double h = std::max(0, source.height());
+    const double longSide = std::max({w, h, 1.0});
+    const double f = std::min(2400 / longSide, 1.0);
+    return QSize(std::max(int(roundHalfAway(w * f)), 1), std::max(int(roundHalfAway(h * f)), 1));
+}
+
+double exportScale(QSize output) {
+    return std::max(output.width() / 390.0, 1.0);
+}
+
+namespace {
+
+// The source drawn to fill the whole output, on an opaque canvas.
+QImage prepareCanvas(QImage &&source, QSize out) {
+    if (source.size() == out && !source.hasAlphaChannel()) {
+        if (source.format() == QImage::Format_RGB32)
+            return std::move(source);
+        return std::move(source).convertToFormat(QImage::Format_RGB32);
+    }
+    QImage canvas = watermark::allocateLargeImage(out, QImage::Format_RGB32);
+    // Transparent parts of the source show the black of a fresh opaque canvas.
+    if (source.isNull() || source.hasAlphaChannel())
+        canvas.fill(Qt::black);
+    if (source.isNull())
+        return canvas;
+    QPainter painter(&canvas);
+    if (source.size() == out) {
+        painter.drawImage(QPoint(0, 0), source);
+    } else if (2 * out.width() >= source.width() && 2 * out.height() >= source.height()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(out)), source);
+    } else {
+        // Area averaging keeps fine detail from aliasing on strong reductions.
+        painter.drawImage(QPoint(0, 0),
+                          source.scaled(out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return canvas;
+}
+
+} // namespace
+
+QImage composeWatermarkedImage(const QImage &source, const QString &title, const QString &subtitle,
+                               const WatermarkSettings &settings) {
+    return composeWatermarkedImage(QImage(source), title, subtitle, settings);
+}
+
+QImage composeWatermarkedImage(QImage &&source, const QString &title, const QString &subtitle,
+                               const WatermarkSettings &settings) {
+    const QSize out = exportSize(source.size());
+    QImage canvas = prepareCanvas(std::move(source), out);
+
+    const double s = exportScale(out);
+    const RenderParams p = buildRenderParams(settings, title, subtitle, s);
+    const TextLine titleLine(title, LineRole::Title, p.titleSize);
+    const TextLine subLine =
+        subtitle.isEmpty() ? TextLine() : TextLine(subtitle, LineRole::Subtitle, p.subSize);
+    const double subTop = 0.72 * p.titleSize;
+
+    const double cw = out.width();
+    const double ch = out.height();
+    const double diagonal = std::hypot(cw, ch);
+    const double angle = p.angle * std::numbers::pi / 180;
+    const double cosA = std::cos(angle);
+    const double sinA = std::sin(angle);
+    const double blurRadius = std::max(2 * s, 0.22 * p.titleSize);
+
+    // A tile whose text and shadow cannot reach the canvas is skipped.
+    const double tileReach =
+        std::hypot(std::max(titleLine.width(), subLine.width()) / 2,
+                   std::max(titleLine.height() / 2, subTop + subLine.height())) +
+        2 * blurRadius + s;
+    const auto tileVisible = [&](double cx, double y) {
+        const double dx = cx * cosA - y * sinA + cw / 2;
+        const double dy = cx * sinA + y * cosA + ch / 2;
+        return dx > -tileReach && dx < cw + tileReach && dy > -tileReach && dy < ch + tileReach;
+    };
+
+    const auto paintTiles = [&](QPainter &painter, const QColor &titleColor,
+                                const QColor &subColor) {
+        painter.translate(cw / 2, ch / 2);
+        painter.rotate(p.angle);
+        painter.setPen(titleColor);
+        watermark::forEachTile(diagonal, p.gapX, p.gapY, [&](double cx, double y, int) {
+            if (tileVisible(cx, y))
+                titleLine.draw(painter,
+                               QPointF(cx - titleLine.width() / 2, y - titleLine.height() / 2));
+        });
+        if (subLine.isEmpty())
+            return;
+        painter.setPen(subColor);
+        watermark::forEachTile(diagonal, p.gapX, p.gapY, [&](double cx, double y, int) {
+            if (tileVisible(cx, y))
+                subLine.draw(painter, QPointF(cx - subLine.width() / 2, y + subTop));
+        });
+    };
+
+    const QColor titleColor = uiColor(p.colorHex, p.opacity);
+    const QColor subColor = uiColor(p.colorHex, p.opacity * 0.76);
+
+    if (!titleLine.isEmpty() || !subLine.isEmpty()) {
+        const watermark::TextShadow shadow{shadowColor(p.colorHex), s, blurRadius};
+        watermark::drawTextShadow(
+            canvas, shadow, [&](QPainter &painter) { paintTiles(painter, titleColor, subColor); });
+
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paintTiles(painter, titleColor, subColor);
+    }
+    return canvas;
+}
+
+QByteArray encodeJpeg(const QImage &image) {
+    if (image.isNull())
+        return {};
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    if (!writer.write(image))
+        return {};
+    return data;
+}
+
+QCoro::Task<> saveToPhotoLibrary(QImage image, PhotoLibrary &library) {
+    const PhotoLibrary::Access access = co_await library.requestAddOnlyAccess();
+    if (access != PhotoLibrary::Access::Authorized && access != PhotoLibrary::Access::Limited)
+        throw APIError(u"PHOTO_PERMISSION"_s, u"请在系统设置中允许访问相册以保存水印图"_s, 0);
+
+    // Encoding a full export takes longer than a frame: keep it off this thread.
+    // The function and its argument, not a lambda capturing `image`: g++ 12
+    // destroys such a capture of a coroutine parameter once too often.
+    const QByteArray data = co_await QtConcurrent::run(&encodeJpeg, image);
+    if (data.isEmpty())
+        throw APIError(u"ENCODE_ERROR"_s, u"图片编码失败"_s, 0);
+
+    co_await library.addPhoto(data);
+}
+
+QCoro::Task<> saveToPhotoLibrary(QImage image) {
+    FolderPhotoLibrary library(FolderPhotoLibrary::configuredFolder());
+    co_await saveToPhotoLibrary(std::move(image), library);
+}
+
+} // namespace quillory::WatermarkEngine

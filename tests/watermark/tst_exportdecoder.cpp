@@ -1,0 +1,134 @@
+#include "service/APIError.h"
+#include "watermark/ExportDecoder.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTest>
+
+using namespace quillory;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// White with a red top-left quadrant, so every turn and mirror shows.
+QImage quadrantImage(QSize size, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(size, format);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, size.width() / 2, size.height() / 2), Qt::red);
+    return image;
+}
+
+QByteArray encode(const QImage &image, const char *format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    writer.write(image);
+    return data;
+}
+
+// An EXIF block holding only the orientation tag, inserted after SOI.
+QByteArray withOrientation(QByteArray jpeg, int orientation) {
+    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);
+    tiff += QByteArray("\x00\x01", 2);                         // one entry
+    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // orientation, SHORT, 1
+    tiff += char(0);
+    tiff += char(orientation);
+    tiff += QByteArray(6, '\0'); // value padding, no next IFD
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray app1("\xFF\xE1", 2);
+    app1 += char(length >> 8);
+    app1 += char(length & 0xff);
+    app1 += payload;
+    jpeg.insert(2, app1);
+    return jpeg;
+}
+
+bool isRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+// Which quadrant (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) is red.
+int redQuadrant(const QImage &image) {
+    const int w = image.width(), h = image.height();
+    const QPoint centres[] = {
+        {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+    int found = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (isRed(image.pixel(centres[i]))) {
+            if (found >= 0)
+                return -2;
+            found = i;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestExportDecoder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sizeAndOrientation_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("quadrant");
+
+        const QByteArray small = encode(quadrantImage({64, 32}), "jpeg");
+        QTest::newRow("no orientation") << small << QSize(64, 32) << 0;
+        QTest::newRow("1 upright") << withOrientation(small, 1) << QSize(64, 32) << 0;
+        QTest::newRow("2 mirrored") << withOrientation(small, 2) << QSize(64, 32) << 1;
+        QTest::newRow("3 upside down") << withOrientation(small, 3) << QSize(64, 32) << 3;
+        QTest::newRow("5 transposed") << withOrientation(small, 5) << QSize(32, 64) << 0;
+        QTest::newRow("6 turned right") << withOrientation(small, 6) << QSize(32, 64) << 1;
+        QTest::newRow("7 transversed") << withOrientation(small, 7) << QSize(32, 64) << 3;
+        QTest::newRow("8 turned left") << withOrientation(small, 8) << QSize(32, 64) << 2;
+
+        // Reduced inside the decoder (DCT scale 5/8, then 2500 -> 2400), then turned.
+        const QByteArray large = encode(quadrantImage({4000, 2000}), "jpeg");
+        QTest::newRow("large") << large << QSize(2400, 1200) << 0;
+        QTest::newRow("large turned right") << withOrientation(large, 6) << QSize(1200, 2400) << 1;
+        // 3200 -> 2400 is exactly the DCT scale 6/8.
+        QTest::newRow("exact DCT scale")
+            << encode(quadrantImage({3200, 1600}), "jpeg") << QSize(2400, 1200) << 0;
+        QTest::newRow("greyscale jpeg")
+            << encode(quadrantImage({3000, 1000}, QImage::Format_Grayscale8), "jpeg")
+            << QSize(2400, 800) << -1; // grey has no red; checked for size only
+        QTest::newRow("png") << encode(quadrantImage({3000, 1500}), "png") << QSize(2400, 1200)
+                             << 0;
+    }
+    void sizeAndOrientation() {
+        QFETCH(QByteArray, data);
+        const QImage image = WatermarkEngine::decodePhotoForExport(data);
+        QTEST(image.size(), "size");
+        QTEST(redQuadrant(image), "quadrant");
+    }
+
+    void badData_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("not an image at all");
+        QTest::newRow("JPEG start only") << QByteArray("\xFF\xD8\xFF", 3);
+        QTest::newRow("PNG signature only") << QByteArray("\x89PNG\r\n\x1a\n", 8);
+        QTest::newRow("JPEG cut in its header") << encode(quadrantImage({64, 32}), "jpeg").left(40);
+    }
+    void badData() {
+        QFETCH(QByteArray, data);
+        try {
+            WatermarkEngine::decodePhotoForExport(data);
+            QFAIL("decoded bad data");
+        } catch (const APIError &error) {
+            QCOMPARE(error.code, u"DECODE_ERROR"_s);
+            QCOMPARE(error.message, u"图片解码失败"_s);
+            QCOMPARE(error.statusCode, 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportDecoder)
+#include "tst_exportdecoder.moc"

@@ -1,0 +1,93 @@
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run {
+    int status;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &args) {
+    QProcess process;
+    process.start(QStringLiteral(QUILLORY_WATERMARK_EXE), QStringList{u"watermark"_s} + args);
+    if (!process.waitForFinished(60000))
+        return {-1, {}, u"did not finish"_s};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestWatermarkCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_photo;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_photo = m_dir.filePath(u"photo.jpg"_s);
+        QImage image(3000, 2000, QImage::Format_RGB32);
+        image.fill(QColor(90, 110, 130));
+        QImageWriter writer(m_photo);
+        writer.setQuality(90);
+        QVERIFY(writer.write(image));
+    }
+
+    void writesTheExport() {
+        const QString out = m_dir.filePath(u"out.jpg"_s);
+        const Run r = run({m_photo, out, u"--title"_s, u"青檀影像"_s, u"--subtitle"_s,
+                           u"2026-12-15"_s, u"--opacity"_s, u"0.7"_s, u"--color"_s, u"#000000"_s});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, u"2400x1600\n"_s);
+        const QImage written(out);
+        QCOMPARE(written.size(), QSize(2400, 1600));
+        // Black text at 0.7 over the even photo: the watermark is there.
+        int dark = 0;
+        for (int y = 0; y < written.height(); y += 4) {
+            for (int x = 0; x < written.width(); x += 4)
+                dark += qGray(written.pixel(x, y)) < 60;
+        }
+        QVERIFY(dark > 500);
+    }
+
+    void failures_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        const QString out = m_dir.filePath(u"x.jpg"_s);
+        QTest::newRow("missing input") << QStringList{m_dir.filePath(u"none.jpg"_s), out} << 1;
+        QTest::newRow("undecodable input")
+            << QStringList{QStringLiteral(QUILLORY_WATERMARK_EXE), out} << 1;
+        QTest::newRow("unwritable output")
+            << QStringList{m_photo, m_dir.filePath(u"no/such/dir/x.jpg"_s)} << 1;
+        QTest::newRow("no arguments") << QStringList{} << 2;
+        QTest::newRow("one argument") << QStringList{m_photo} << 2;
+        QTest::newRow("unknown option") << QStringList{m_photo, out, u"--size"_s, u"3"_s} << 2;
+        QTest::newRow("option without value") << QStringList{m_photo, out, u"--title"_s} << 2;
+        QTest::newRow("not a number") << QStringList{m_photo, out, u"--angle"_s, u"steep"_s} << 2;
+    }
+    void failures() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        const Run r = run(args);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.out.isEmpty());
+        if (status == 1)
+            QCOMPARE(r.err.count(u'\n'), 1);
+        else
+            QVERIFY(r.err.contains(u"usage:"_s));
+        QVERIFY(!QFile::exists(m_dir.filePath(u"x.jpg"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWatermarkCli)
+#include "tst_watermarkcli.moc"
