@@ -4,7 +4,9 @@
 
 namespace quillory {
 
-void AppStateSingleton::setInstance(AppState *state) { s_instance = state; }
+void AppStateSingleton::setInstance(AppState *state) {
+    s_instance = state;
+}
 
 AppState *AppStateSingleton::create(QQmlEngine *, QJSEngine *engine) {
     Q_ASSERT_X(s_instance, "AppState", "the entry creates the state before loading QML");

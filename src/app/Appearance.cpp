@@ -15,7 +15,9 @@ QString &forcedScheme() {
 }
 } // namespace
 
-void Appearance::forceScheme(const QString &scheme) { forcedScheme() = scheme.trimmed().toLower(); }
+void Appearance::forceScheme(const QString &scheme) {
+    forcedScheme() = scheme.trimmed().toLower();
+}
 
 Appearance::Appearance(QObject *parent)
     : QObject(parent) {

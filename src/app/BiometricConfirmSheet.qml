@@ -26,7 +26,7 @@ Sheet {
         spacing: 14
         Icon {
             Layout.alignment: Qt.AlignHCenter
-            name: "faceid"
+            symbol: "faceid"
             size: 48
             color: Theme.brandAccent
         }

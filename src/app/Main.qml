@@ -14,7 +14,6 @@ ApplicationWindow {
     color: Theme.groupedBackground
     font.family: Theme.fontFamily
     font.pixelSize: Theme.size("body")
-    palette.accent: Theme.brandAccent
     palette.highlight: Theme.brandAccent
     palette.button: Theme.brandAccent
     palette.buttonText: "white"

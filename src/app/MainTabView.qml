@@ -7,6 +7,7 @@ import Quillory
 // hides while a screen is pushed over the profile.
 Item {
     id: main
+    objectName: "mainTabs"
     property int selectedTab: 0
     readonly property int pendingRequests: AppState.team ? AppState.team.pendingRequestCount : 0
 

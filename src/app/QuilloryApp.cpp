@@ -71,8 +71,7 @@ int QuilloryApp::run() {
 
     Parts &p = *m_parts;
     p.client = std::make_unique<APIClient>(AppConfig::baseURL());
-    p.keychain =
-        std::make_unique<KeychainStore>(std::make_shared<SystemCredentialBackend>());
+    p.keychain = std::make_unique<KeychainStore>(std::make_shared<SystemCredentialBackend>());
     p.preferences = std::make_unique<Preferences>();
     if (parser.isSet(simulate)) {
         auto simulated = std::make_unique<SimulatedBiometricAuthenticator>();

@@ -38,7 +38,7 @@ Button {
             visible: !control.busy
             Icon {
                 visible: control.symbol !== ""
-                name: control.symbol
+                symbol: control.symbol
                 size: control.font.pixelSize
                 color: labelText.color
                 anchors.verticalCenter: parent.verticalCenter

@@ -9,13 +9,13 @@ AbstractButton {
     property color fill: Theme.brandSoft
     property string textStyle: "caption"
     property int textWeight: Font.DemiBold
-    property real horizontalPadding: 10
-    property real verticalPadding: 4
+    property real capsuleHPadding: 10
+    property real capsuleVPadding: 4
 
-    leftPadding: horizontalPadding
-    rightPadding: horizontalPadding
-    topPadding: verticalPadding
-    bottomPadding: verticalPadding
+    leftPadding: capsuleHPadding
+    rightPadding: capsuleHPadding
+    topPadding: capsuleVPadding
+    bottomPadding: capsuleVPadding
     Accessible.name: text
     Accessible.role: Accessible.Button
 

@@ -4,10 +4,10 @@ import Quillory
 
 // A symbol by name, tinted with `color` (like a control's icon.color).
 IconImage {
-    property string name
+    property string symbol
     property real size: 17
 
-    source: Symbols.source(name)
+    source: Symbols.source(symbol)
     color: Theme.label
     sourceSize: Qt.size(size, size)
     width: size

@@ -3,7 +3,7 @@ import Quillory
 
 // A white symbol on a small coloured rounded square, at the start of a row.
 Rectangle {
-    property string name
+    property string symbol
     property color fill: Theme.brandAccent
 
     implicitWidth: 28
@@ -13,7 +13,7 @@ Rectangle {
 
     Icon {
         anchors.centerIn: parent
-        name: parent.name
+        symbol: parent.symbol
         size: 14
         color: "white"
     }

@@ -13,14 +13,14 @@ SwipeDelegate {
     property bool clickable: false
     property bool separatorVisible: true
     property real separatorInset: 16
-    property real verticalPadding: 11
+    property real rowPadding: 11
     property real minimumHeight: 44
-    property alias spacing: layout.spacing
+    property alias rowSpacing: layout.spacing
     property Component swipeActions: null
     property Menu contextMenu: null
 
     width: parent ? parent.width : 0
-    implicitHeight: Math.max(minimumHeight, layout.implicitHeight + 2 * verticalPadding)
+    implicitHeight: Math.max(minimumHeight, layout.implicitHeight + 2 * rowPadding)
     padding: 0
     hoverEnabled: false
     swipe.right: swipeActions

@@ -48,7 +48,7 @@ Page {
                         id: backContent
                         spacing: 2
                         Icon {
-                            name: "chevron.left"
+                            symbol: "chevron.left"
                             size: 20
                             color: Theme.brandAccent
                             anchors.verticalCenter: parent.verticalCenter

@@ -12,7 +12,7 @@ NavigationPage {
         spacing: 12
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter
-            name: page.symbol
+            symbol: page.symbol
             size: 44
             color: Theme.tertiaryLabel
         }

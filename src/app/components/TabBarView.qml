@@ -43,7 +43,7 @@ Rectangle {
                         id: tabIcon
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 6
-                        name: tab.modelData.symbol
+                        symbol: tab.modelData.symbol
                         size: 24
                         color: tab.selected ? Theme.brandAccent : Theme.secondaryLabel
                     }

@@ -37,8 +37,7 @@ void AccountSecurityController::copyAccount() {
     m_state->showToast(u"账号已复制"_s);
 }
 
-void AccountSecurityController::changePassword(const QString &current,
-                                               const QString &newPassword) {
+void AccountSecurityController::changePassword(const QString &current, const QString &newPassword) {
     if (!m_state || !m_state->token() || m_isChangingPassword)
         return;
     runChangePassword(current, newPassword);

@@ -39,8 +39,8 @@ NavigationPage {
                 Chip {
                     objectName: "copyButton"
                     text: "复制"
-                    horizontalPadding: 12
-                    verticalPadding: 5
+                    capsuleHPadding: 12
+                    capsuleVPadding: 5
                     onClicked: controller.copyAccount()
                 }
             }
@@ -62,11 +62,11 @@ NavigationPage {
                     }
                 }
                 StyledText { text: "修改"; textStyle: "subheadline"; weight: Font.Medium; color: Theme.brandAccent }
-                Icon { name: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
+                Icon { symbol: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
             }
 
             ListRow {
-                verticalPadding: 13
+                rowPadding: 13
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 3
@@ -103,7 +103,7 @@ NavigationPage {
                 Accessible.name: "用户协议"
                 onClicked: view.legalDoc = "terms"
                 StyledText { text: "用户协议"; Layout.fillWidth: true }
-                Icon { name: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
+                Icon { symbol: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
             }
             ListRow {
                 objectName: "privacyRow"
@@ -111,13 +111,13 @@ NavigationPage {
                 Accessible.name: "隐私政策"
                 onClicked: view.legalDoc = "privacy"
                 StyledText { text: "隐私政策"; Layout.fillWidth: true }
-                Icon { name: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
+                Icon { symbol: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
             }
             ListRow {
                 StyledText { text: "当前版本"; Layout.fillWidth: true }
                 StyledText {
                     objectName: "versionText"
-                    text: AccountSecurityController.versionText()
+                    text: controller.versionText()
                     color: Theme.secondaryLabel
                 }
             }

@@ -146,7 +146,7 @@ Rectangle {
                             Accessible.role: Accessible.Button
                             onClicked: view.showPassword = !view.showPassword
                             contentItem: Icon {
-                                name: view.showPassword ? "eye.slash" : "eye"
+                                symbol: view.showPassword ? "eye.slash" : "eye"
                                 color: Theme.secondaryLabel
                                 size: 18
                             }
@@ -214,7 +214,7 @@ Rectangle {
                     checked: controller.agreed
                     onClicked: controller.agreed = !controller.agreed
                     contentItem: Icon {
-                        name: controller.agreed ? "checkmark.circle.fill" : "circle"
+                        symbol: controller.agreed ? "checkmark.circle.fill" : "circle"
                         color: controller.agreed ? Theme.brandAccent : Theme.secondaryLabel
                         size: 16
                     }

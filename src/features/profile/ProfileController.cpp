@@ -31,7 +31,9 @@ QString ProfileController::percentText(double percent) {
     return QString::number(static_cast<qint64>(rounded));
 }
 
-QString ProfileController::formatBytes(qint64 bytes) { return DateFormatters::formatBytes(bytes); }
+QString ProfileController::formatBytes(qint64 bytes) {
+    return DateFormatters::formatBytes(bytes);
+}
 
 void ProfileController::renameSpace(const QString &name) {
     if (!m_state || !m_state->isSignedIn())

@@ -29,8 +29,8 @@ NavigationPage {
 
         ListSection {
             ListRow {
-                verticalPadding: 15
-                spacing: 14
+                rowPadding: 15
+                rowSpacing: 14
                 Rectangle {
                     implicitWidth: 52
                     implicitHeight: 52
@@ -68,8 +68,8 @@ NavigationPage {
                     textWeight: Font.Medium
                     textColor: Theme.label
                     fill: Theme.tertiaryFill
-                    horizontalPadding: 12
-                    verticalPadding: 6
+                    capsuleHPadding: 12
+                    capsuleVPadding: 6
                     onClicked: {
                         view.newSpaceName = view.member ? view.member.displaySpaceName : ""
                         renameAlert.fieldText = view.newSpaceName
@@ -82,6 +82,7 @@ NavigationPage {
         ListSection {
             StorageCard {
                 objectName: "storageCard"
+                controller: controller
                 photoCount: AppState.photos ? AppState.photos.count : 0
                 expanded: view.storageExpanded
                 onExpandedChanged: view.storageExpanded = expanded
@@ -95,10 +96,10 @@ NavigationPage {
                 separatorInset: 56
                 Accessible.name: "团队与共享"
                 onClicked: view.StackView.view.push(teamPlaceholder)
-                IconBadge { name: "person.2.fill"; fill: Theme.orange }
+                IconBadge { symbol: "person.2.fill"; fill: Theme.orange }
                 StyledText { text: "团队与共享"; Layout.fillWidth: true }
                 CountBadge { objectName: "teamBadge"; count: view.pendingRequests }
-                Icon { name: "chevron.right"; size: 13; color: Theme.tertiaryLabel }
+                Icon { symbol: "chevron.right"; size: 13; color: Theme.tertiaryLabel }
             }
             ListRow {
                 objectName: "watermarkRow"
@@ -106,14 +107,14 @@ NavigationPage {
                 separatorInset: 56
                 Accessible.name: "水印设置"
                 onClicked: view.StackView.view.push(watermarkPlaceholder)
-                IconBadge { name: "drop.fill"; fill: Theme.brandAccent }
+                IconBadge { symbol: "drop.fill"; fill: Theme.brandAccent }
                 StyledText { text: "水印设置"; Layout.fillWidth: true }
                 StyledText {
                     objectName: "watermarkCount"
                     text: (AppState.watermarkNames ? AppState.watermarkNames.length : 0) + "/20"
                     color: Theme.secondaryLabel
                 }
-                Icon { name: "chevron.right"; size: 13; color: Theme.tertiaryLabel }
+                Icon { symbol: "chevron.right"; size: 13; color: Theme.tertiaryLabel }
             }
             ListRow {
                 objectName: "securityRow"
@@ -121,9 +122,9 @@ NavigationPage {
                 separatorInset: 56
                 Accessible.name: "账号与安全"
                 onClicked: view.StackView.view.push(securityPage)
-                IconBadge { name: "checkmark.shield.fill"; fill: Theme.indigo }
+                IconBadge { symbol: "checkmark.shield.fill"; fill: Theme.indigo }
                 StyledText { text: "账号与安全"; Layout.fillWidth: true }
-                Icon { name: "chevron.right"; size: 13; color: Theme.tertiaryLabel }
+                Icon { symbol: "chevron.right"; size: 13; color: Theme.tertiaryLabel }
             }
         }
 

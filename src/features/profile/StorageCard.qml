@@ -7,13 +7,14 @@ import Quillory
 // turns red from 90 %, and the upgrade note behind the chip.
 ListRow {
     id: card
+    property ProfileController controller
     property var storage: AppState.storage
     property int photoCount: 0
     property bool expanded: false
     readonly property real percent: storage ? storage.percent : 0
     readonly property bool alert: percent >= 90
 
-    verticalPadding: 15
+    rowPadding: 15
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -36,14 +37,14 @@ ListRow {
             StyledText {
                 id: usedText
                 objectName: "usedText"
-                text: ProfileController.formatBytes(card.storage ? card.storage.usedBytes : 0)
+                text: card.controller.formatBytes(card.storage ? card.storage.usedBytes : 0)
                 textStyle: "title3"
                 weight: Font.Bold
                 Layout.alignment: Qt.AlignBaseline
             }
             StyledText {
                 objectName: "totalText"
-                text: "/ " + ProfileController.formatBytes(card.storage ? card.storage.totalBytes : 0)
+                text: "/ " + card.controller.formatBytes(card.storage ? card.storage.totalBytes : 0)
                 textStyle: "footnote"
                 color: Theme.secondaryLabel
                 Layout.alignment: Qt.AlignBaseline
@@ -51,7 +52,7 @@ ListRow {
             Item { Layout.fillWidth: true }
             StyledText {
                 objectName: "percentText"
-                text: "已使用 " + ProfileController.percentText(card.percent) + "%"
+                text: "已使用 " + card.controller.percentText(card.percent) + "%"
                 textStyle: "caption"
                 color: Theme.secondaryLabel
                 Layout.alignment: Qt.AlignBaseline
