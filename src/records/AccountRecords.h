@@ -8,6 +8,16 @@ namespace quillory {
 
 // The signed-in account, or an account that belongs to a team.
 struct Member {
+    Q_GADGET
+    Q_PROPERTY(QString id READ qmlId CONSTANT)
+    Q_PROPERTY(QString displayAccount READ displayAccount CONSTANT)
+    Q_PROPERTY(QString displaySpaceName READ displaySpaceName CONSTANT)
+    Q_PROPERTY(QString avatarChar READ avatarChar CONSTANT)
+    Q_PROPERTY(QVariant passwordSet READ qmlPasswordSet CONSTANT)
+    Q_PROPERTY(QVariant wechatBound READ qmlWechatBound CONSTANT)
+    Q_PROPERTY(QVariant isOwner READ qmlIsOwner CONSTANT)
+
+public:
     OptString id;
     OptString username;
     OptString appAccount;
@@ -25,14 +35,28 @@ struct Member {
     QString displaySpaceName() const;
     QString avatarChar() const;
 
+    // Read by the screens; absent optionals are undefined there.
+    QString qmlId() const { return id.value_or(QString()); }
+    QVariant qmlPasswordSet() const { return optionalVariant(passwordSet); }
+    QVariant qmlWechatBound() const { return optionalVariant(wechatBound); }
+    QVariant qmlIsOwner() const { return optionalVariant(isOwner); }
+
     bool operator==(const Member &) const = default;
 };
 
 // The member's space.
 struct Tenant {
+    Q_GADGET
+    Q_PROPERTY(QString id READ qmlId CONSTANT)
+    Q_PROPERTY(QString name READ qmlName CONSTANT)
+
+public:
     OptString id;
     OptString name;
     OptString teamCode;
+
+    QString qmlId() const { return id.value_or(QString()); }
+    QString qmlName() const { return name.value_or(QString()); }
 
     bool operator==(const Tenant &) const = default;
 };

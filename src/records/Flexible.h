@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariant>
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1StringView>
@@ -10,6 +12,11 @@
 namespace quillory {
 
 using OptString = std::optional<QString>;
+
+// An optional value as QML sees it: undefined when absent.
+template <class T> QVariant optionalVariant(const std::optional<T> &value) {
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
 
 // Lenient readers for one member of a service object. The service is loose
 // about JSON types, so none of these ever fails: a missing, null or mistyped

@@ -60,6 +60,16 @@ struct PhotoSingleResponse {
 };
 
 struct StoragePlan {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QVariant bytes READ qmlBytes CONSTANT)
+    Q_PROPERTY(QString label READ qmlLabel CONSTANT)
+
+public:
+    QVariant qmlBytes() const { return optionalVariant(bytes); }
+    QString qmlLabel() const { return label.value_or(QString()); }
+
     QString id;
     QString name;
     std::optional<qint64> bytes;
@@ -71,6 +81,15 @@ struct StoragePlan {
 };
 
 struct StorageInfo {
+    Q_GADGET
+    Q_PROPERTY(qint64 usedBytes MEMBER usedBytes CONSTANT)
+    Q_PROPERTY(qint64 totalBytes MEMBER totalBytes CONSTANT)
+    Q_PROPERTY(double percent MEMBER percent CONSTANT)
+    Q_PROPERTY(QVariant photoCount READ qmlPhotoCount CONSTANT)
+
+public:
+    QVariant qmlPhotoCount() const { return optionalVariant(photoCount); }
+
     static constexpr qint64 kDefaultTotalBytes = 50LL * 1024 * 1024;
 
     qint64 usedBytes = 0;

@@ -37,6 +37,11 @@ struct TeamJoinRequest {
 };
 
 struct TeamInfo {
+    Q_GADGET
+    Q_PROPERTY(bool inExternalTeam MEMBER inExternalTeam CONSTANT)
+    Q_PROPERTY(qint64 pendingRequestCount MEMBER pendingRequestCount CONSTANT)
+
+public:
     bool inExternalTeam = false;
     std::optional<TeamSpace> currentSpace;
     QList<TeamMember> members;

@@ -35,6 +35,12 @@ struct WatermarkSettings {
 };
 
 struct WatermarkNameItem {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(bool isDefault MEMBER isDefault CONSTANT)
+
+public:
     QString id;
     QString name;
     bool isDefault = false;

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quillory
+
+// Stands in for the device's face check on a desktop (--simulate-biometrics):
+// shows the reason and lets the member confirm or cancel.
+Sheet {
+    id: sheet
+    detent: "medium"
+    height: 300
+    Connections {
+        target: BiometricPrompt
+        function onPendingChanged() {
+            if (BiometricPrompt.pending)
+                sheet.open()
+            else
+                sheet.close()
+        }
+    }
+    closePolicy: Popup.NoAutoClose
+    onDismissed: if (BiometricPrompt.pending) BiometricPrompt.respond(false)
+
+    ColumnLayout {
+        anchors { fill: parent; margins: 20; topMargin: 16 }
+        spacing: 14
+        Icon {
+            Layout.alignment: Qt.AlignHCenter
+            symbol: "faceid"
+            size: 48
+            color: Theme.brandAccent
+        }
+        StyledText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: BiometricPrompt.reason
+            textStyle: "headline"
+        }
+        Item { Layout.fillHeight: true }
+        AppButton {
+            Layout.fillWidth: true
+            text: "确认"
+            onClicked: BiometricPrompt.respond(true)
+        }
+        AppButton {
+            Layout.fillWidth: true
+            kind: "bordered"
+            text: "取消"
+            onClicked: BiometricPrompt.respond(false)
+        }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quillory
+
+// The signed-in screen: the gallery and the profile as tabs. The tab bar
+// hides while a screen is pushed over the profile.
+Item {
+    id: main
+    objectName: "mainTabs"
+    property int selectedTab: 0
+    readonly property int pendingRequests: AppState.team ? AppState.team.pendingRequestCount : 0
+
+    StackLayout {
+        id: pages
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: tabBar.visible ? tabBar.top : parent.bottom }
+        currentIndex: main.selectedTab
+
+        NavigationStack {
+            initialItem: PlaceholderPage {
+                title: "照片库"
+                largeTitle: true
+                note: "照片库即将上线"
+            }
+        }
+        NavigationStack {
+            id: profileStack
+            initialItem: ProfileView {}
+        }
+    }
+
+    TabBarView {
+        id: tabBar
+        objectName: "tabBar"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        visible: main.selectedTab !== 1 || profileStack.atRoot
+        currentIndex: main.selectedTab
+        onCurrentIndexChanged: main.selectedTab = currentIndex
+        tabs: [
+            { title: "照片库", symbol: "photo.on.rectangle.angled", badge: 0 },
+            { title: "我的", symbol: "person.crop.circle", badge: main.pendingRequests }
+        ]
+    }
+}
