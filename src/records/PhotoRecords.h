@@ -35,6 +35,14 @@ struct PhotoItem {
 
 size_t qHash(const PhotoItem &photo, size_t seed = 0) noexcept;
 
+} // namespace quillory
+
+// Every member (QString, std::optional of a QString or an integer) can be
+// moved in memory as bytes, so lists of photos shift with memmove.
+Q_DECLARE_TYPEINFO(quillory::PhotoItem, Q_RELOCATABLE_TYPE);
+
+namespace quillory {
+
 inline const QString kUntitledPhoto = QStringLiteral("未命名照片");
 inline const QString kUncategorised = QStringLiteral("未分类");
 

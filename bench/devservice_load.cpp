@@ -1,0 +1,292 @@
+// Load run of the reference service: N clients on loopback list, update and
+// upload for a fixed time against a service in its own process. Afterwards
+// the service is killed (SIGKILL), started again on the same data folder and
+// every acknowledged upload and update is checked: rows, files and titles.
+//
+//   bench_devservice_load [--clients 8] [--seconds 20] [--service PATH]
+
+#include "service/APIClient.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace quillory;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct OpStats {
+    qint64 count = 0;
+    std::vector<double> millis;
+};
+
+struct ClientResult {
+    OpStats list, update, upload;
+    qint64 failures = 0;
+    QStringList firstErrors;
+    // Acknowledged uploads and the last acknowledged title of each.
+    QHash<QString, QString> titles;
+};
+
+struct Texts {
+    QString fileName = QString::fromLatin1("load.jpg");
+    QString titleKey = QString::fromLatin1("title");
+    QString albumKey = QString::fromLatin1("album");
+    QString album = QString::fromLatin1("load");
+    QString date = QString::fromLatin1("2024-06-01");
+    QString uploadPattern = QString::fromLatin1("c%1-u%2");
+    QString updatePattern = QString::fromLatin1("c%1-e%2");
+};
+
+QByteArray sampleJpeg(int variant) {
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 800, 600);
+    g.setColorAt(0, QColor::fromHsv((variant * 40) % 360, 120, 220));
+    g.setColorAt(1, QColor::fromHsv((variant * 40 + 180) % 360, 160, 120));
+    p.fillRect(image.rect(), g);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(200 + variant * 30, 250), 90, 90);
+    p.end();
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(85);
+    writer.write(image);
+    return out;
+}
+
+double elapsedMs(const QElapsedTimer &t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+QCoro::Task<> runClient(APIClient &client, QString token, int id, qint64 deadlineMs,
+                        const QElapsedTimer &clock, ClientResult &out, Texts texts) {
+    const QByteArray jpeg = sampleJpeg(id);
+    QRandomGenerator random(quint32(id) + 1);
+    QStringList mine;
+    int round = 0;
+    while (clock.elapsed() < deadlineMs) {
+        const int op = round % 4; // upload, update, list, update
+        QElapsedTimer t;
+        t.start();
+        try {
+            if (op == 0) {
+                const QString title = texts.uploadPattern.arg(id).arg(round);
+                QMap<QString, QString> fields;
+                fields.insert(texts.titleKey, title);
+                fields.insert(texts.albumKey, texts.album);
+                const PhotoSingleResponse r =
+                    co_await client.uploadPhoto(token, jpeg, texts.fileName, fields);
+                out.upload.millis.push_back(elapsedMs(t));
+                ++out.upload.count;
+                mine.append(r.photo->id);
+                out.titles.insert(r.photo->id, title);
+            } else if (op == 2) {
+                co_await client.fetchPhotos(token);
+                out.list.millis.push_back(elapsedMs(t));
+                ++out.list.count;
+            } else if (!mine.isEmpty()) {
+                // Only the client's own photos, so the last acknowledged title is known.
+                const QString target = mine[random.bounded(int(mine.size()))];
+                const QString title = texts.updatePattern.arg(id).arg(round);
+                co_await client.updatePhoto(token, target, title, texts.album, texts.date, {}, {},
+                                            {});
+                out.update.millis.push_back(elapsedMs(t));
+                ++out.update.count;
+                out.titles.insert(target, title);
+            }
+        } catch (const APIError &e) {
+            ++out.failures;
+            if (out.firstErrors.size() < 3)
+                out.firstErrors.append(e.code + u' ' + e.message);
+        } catch (const std::exception &e) {
+            ++out.failures;
+            if (out.firstErrors.size() < 3)
+                out.firstErrors.append(QString::fromUtf8(e.what()));
+        }
+        ++round;
+    }
+}
+
+QCoro::Task<> runAll(std::vector<QCoro::Task<>> tasks) {
+    for (auto &t : tasks)
+        co_await std::move(t);
+}
+
+struct Service {
+    QProcess process;
+    QString baseUrl;
+};
+
+bool startService(Service &s, const QString &program, const QString &dataDir) {
+    s.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    s.process.start(program, {u"serve"_s, u"--data"_s, dataDir, u"--listen"_s, u"127.0.0.1:0"_s,
+                              u"--quiet"_s, u"--quota-mb"_s, u"4096"_s});
+    if (!s.process.waitForStarted(10'000))
+        return false;
+    while (!s.process.canReadLine())
+        if (!s.process.waitForReadyRead(30'000))
+            return false;
+    s.baseUrl = QString::fromUtf8(s.process.readLine()).trimmed();
+    return s.baseUrl.startsWith(u"http://"_s);
+}
+
+QString percentile(std::vector<double> v, double q) {
+    if (v.empty())
+        return u"-"_s;
+    std::sort(v.begin(), v.end());
+    return QString::number(v[size_t(q * double(v.size() - 1))], 'f', 1);
+}
+
+template <class T> T wait(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    int clients = 8;
+    int seconds = 20;
+    QString program = QStringLiteral(QUILLORY_DEVSERVICE_PATH);
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--clients"_L1)
+            clients = args[i + 1].toInt();
+        else if (args[i] == "--seconds"_L1)
+            seconds = args[i + 1].toInt();
+        else if (args[i] == "--service"_L1)
+            program = args[i + 1];
+    }
+
+    QTemporaryDir dir;
+    const QString password = u"load-pass-1"_s;
+    {
+        QProcess add;
+        add.start(program, {u"add-account"_s, u"--data"_s, dir.path(), u"LOAD"_s});
+        add.write(password.toUtf8() + '\n');
+        add.closeWriteChannel();
+        if (!add.waitForFinished(60'000) || add.exitCode() != 0) {
+            std::fprintf(stderr, "add-account failed\n");
+            return 1;
+        }
+    }
+    Service service;
+    if (!startService(service, program, dir.path())) {
+        std::fprintf(stderr, "service did not start\n");
+        return 1;
+    }
+
+    std::vector<std::unique_ptr<APIClient>> apis;
+    std::vector<ClientResult> results(size_t(clients), ClientResult{});
+    std::vector<QString> tokens;
+    for (int i = 0; i < clients; ++i) {
+        apis.push_back(std::make_unique<APIClient>(service.baseUrl));
+        tokens.push_back(wait(apis.back()->login(u"LOAD"_s, password)).token);
+    }
+
+    std::printf("service %s, %d clients, %d s\n", qPrintable(service.baseUrl), clients, seconds);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QCoro::Task<>> running;
+    for (int i = 0; i < clients; ++i)
+        running.push_back(runClient(*apis[size_t(i)], tokens[size_t(i)], i, seconds * 1000LL, clock,
+                                    results[size_t(i)], Texts{}));
+    QCoro::waitFor(runAll(std::move(running)));
+    const double wall = double(clock.elapsed()) / 1000.0;
+
+    OpStats list, update, upload;
+    qint64 failures = 0;
+    QHash<QString, QString> expected;
+    for (const ClientResult &r : results) {
+        for (auto [total, part] : {std::pair{&list, &r.list}, std::pair{&update, &r.update},
+                                   std::pair{&upload, &r.upload}}) {
+            total->count += part->count;
+            total->millis.insert(total->millis.end(), part->millis.begin(), part->millis.end());
+        }
+        failures += r.failures;
+        for (const QString &e : r.firstErrors)
+            std::printf("  failure: %s\n", qPrintable(e));
+        for (auto it = r.titles.cbegin(); it != r.titles.cend(); ++it)
+            expected.insert(it.key(), it.value());
+    }
+    const qint64 total = list.count + update.count + upload.count;
+    std::printf("requests %lld in %.1f s: %.1f req/s (list %lld, update %lld, upload %lld)\n",
+                static_cast<long long>(total), wall, double(total) / wall,
+                static_cast<long long>(list.count), static_cast<long long>(update.count),
+                static_cast<long long>(upload.count));
+    std::printf(
+        "latency ms p50/p95: list %s/%s, update %s/%s, upload %s/%s\n",
+        qPrintable(percentile(list.millis, 0.5)), qPrintable(percentile(list.millis, 0.95)),
+        qPrintable(percentile(update.millis, 0.5)), qPrintable(percentile(update.millis, 0.95)),
+        qPrintable(percentile(upload.millis, 0.5)), qPrintable(percentile(upload.millis, 0.95)));
+    std::printf("unexpected failures: %lld\n", static_cast<long long>(failures));
+
+    // Kill the service without warning, start it again, and check every
+    // acknowledged change.
+    apis.clear();
+    service.process.kill();
+    service.process.waitForFinished(10'000);
+    Service again;
+    if (!startService(again, program, dir.path())) {
+        std::fprintf(stderr, "service did not restart\n");
+        return 1;
+    }
+    APIClient check(again.baseUrl);
+    const QString token = wait(check.login(u"LOAD"_s, password)).token;
+    const PhotosListResponse photos = wait(check.fetchPhotos(token));
+    const StorageInfo storage = *wait(check.fetchStorage(token)).storage;
+
+    qint64 missingRows = 0, wrongTitles = 0, missingFiles = 0;
+    QHash<QString, QString> stored;
+    const QString filesDir = dir.path() + u"/files/"_s;
+    qint64 referencedBytes = 0;
+    for (const PhotoItem &p : photos.photos) {
+        stored.insert(p.id, p.title);
+        for (const QString &url : {p.url, p.thumbUrl}) {
+            const QFileInfo file(filesDir + url.section(u'/', -1));
+            if (!file.exists())
+                ++missingFiles;
+            referencedBytes += file.size();
+        }
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!stored.contains(it.key()))
+            ++missingRows;
+        else if (stored.value(it.key()) != it.value())
+            ++wrongTitles;
+    }
+    const qint64 filesOnDisk = QDir(filesDir).entryList(QDir::Files).size();
+    std::printf("after SIGKILL and restart: rows %lld (acknowledged uploads %lld), files %lld "
+                "(2 per row: %s)\n",
+                static_cast<long long>(photos.photos.size()), static_cast<long long>(upload.count),
+                static_cast<long long>(filesOnDisk),
+                filesOnDisk == 2 * photos.photos.size() ? "yes" : "NO");
+    std::printf("missing rows %lld, stale titles %lld, missing files %lld, usedBytes %s sum of "
+                "files\n",
+                static_cast<long long>(missingRows), static_cast<long long>(wrongTitles),
+                static_cast<long long>(missingFiles),
+                storage.usedBytes == referencedBytes ? "==" : "!=");
+    again.process.kill();
+    again.process.waitForFinished(10'000);
+    const bool ok = failures == 0 && missingRows == 0 && wrongTitles == 0 && missingFiles == 0 &&
+                    filesOnDisk == 2 * photos.photos.size() && storage.usedBytes == referencedBytes;
+    std::printf("%s\n", ok ? "RESULT ok" : "RESULT FAILED");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,82 @@
+#include "DevService.h"
+
+#include "BodyLimit.h"
+#include "Context.h"
+#include "HttpFrontend.h"
+
+#include <QSet>
+
+#include <stdexcept>
+
+namespace quillory::dev {
+
+using namespace Qt::StringLiterals;
+
+DevService::DevService(ServiceConfig config)
+    : m_ctx(std::make_unique<ServiceContext>(std::move(config))) {
+    QSet<QString> referenced;
+    Sql q(m_ctx->db, u"SELECT file_name, thumb_name FROM photos"_s);
+    q.exec();
+    while (q.next()) {
+        referenced.insert(q.value(0).toString());
+        referenced.insert(q.value(1).toString());
+    }
+    m_ctx->files.sweep(referenced);
+    // Expired and revoked sessions are of no further use.
+    Sql(m_ctx->db, u"DELETE FROM sessions WHERE revoked = 1 OR expires_at <= ?"_s)
+        .bind(m_ctx->now().toMSecsSinceEpoch())
+        .exec();
+}
+
+DevService::~DevService() {
+    // The listener goes before the data it serves.
+    m_http.reset();
+}
+
+void DevService::start() {
+    m_http = std::make_unique<HttpFrontend>(*m_ctx);
+    const qint64 uploadLimit = m_ctx->config.maxUploadBytes + 1024 * 1024;
+    const qint64 jsonLimit = m_ctx->config.maxJsonBytes;
+    HttpFrontend *http = m_http.get();
+    auto *tcp = new BodyLimitServer(
+        [uploadLimit, jsonLimit](const QByteArray &method, const QByteArray &path) {
+            return method == "POST" && path == "/api/admin/photos" ? uploadLimit : jsonLimit;
+        },
+        [http](int status) { return http->earlyRefusal(status); });
+    if (!tcp->listen(m_ctx->config.address, m_ctx->config.port)) {
+        const QString why = tcp->errorString();
+        delete tcp;
+        m_http.reset();
+        throw std::runtime_error(
+            (u"cannot listen on %1:%2: %3"_s.arg(m_ctx->config.address.toString())
+                 .arg(m_ctx->config.port)
+                 .arg(why))
+                .toStdString());
+    }
+    m_port = tcp->serverPort();
+    m_http->bind(tcp);
+}
+
+quint16 DevService::port() const {
+    return m_port;
+}
+
+QString DevService::baseUrl() const {
+    QHostAddress host = m_ctx->config.address;
+    if (host == QHostAddress::Any || host == QHostAddress::AnyIPv4)
+        host = QHostAddress(QHostAddress::LocalHost);
+    const QString text = host.protocol() == QAbstractSocket::IPv6Protocol
+                             ? u"["_s + host.toString() + u"]"_s
+                             : host.toString();
+    return u"http://%1:%2"_s.arg(text).arg(m_port);
+}
+
+ServiceContext &DevService::context() {
+    return *m_ctx;
+}
+
+void DevService::setQuirks(bool on) {
+    m_ctx->quirks = on;
+}
+
+} // namespace quillory::dev

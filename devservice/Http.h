@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace quillory::dev {
+
+// One finished HTTP answer.
+struct Reply {
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+};
+
+// A refusal: thrown anywhere in a handler, answered as {ok:false, code, message}.
+class Refusal : public std::exception {
+public:
+    Refusal(int status, QString code, QString message)
+        : status(status)
+        , code(std::move(code))
+        , message(std::move(message)) {}
+
+    int status;
+    QString code;
+    QString message;
+
+    const char *what() const noexcept override { return "refusal"; }
+};
+
+namespace refuse {
+// 400 INVALID_ARGUMENT naming the member that is missing or of the wrong type.
+[[noreturn]] void badArgument(const QString &key);
+[[noreturn]] void notFound(const QString &code, const QString &message);
+} // namespace refuse
+
+// Reading request bodies strictly: the client sends exact types, so anything
+// else is a refusal, not a guess.
+QJsonObject parseJsonObject(const QByteArray &body);
+QString requireString(const QJsonObject &o, const QString &key);
+std::optional<QString> optionalString(const QJsonObject &o, const QString &key);
+std::optional<bool> optionalBool(const QJsonObject &o, const QString &key);
+std::optional<double> optionalNumber(const QJsonObject &o, const QString &key);
+
+// A positive decimal id from a path segment; anything else is `std::nullopt`.
+std::optional<qint64> parseId(const QString &segment);
+
+} // namespace quillory::dev

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Router.h"
+
+namespace quillory::dev {
+
+// Team code, join requests and their decisions, removal, leaving.
+void addTeamRoutes(Router &router);
+
+} // namespace quillory::dev

@@ -1,0 +1,114 @@
+#include "PhotoEditController.h"
+
+#include "library/CategoryOptions.h"
+#include "library/GallerySearch.h"
+#include "records/DateFormatters.h"
+#include "records/Text.h"
+#include "service/APIClient.h"
+#include "service/Outcome.h"
+#include "state/AppState.h"
+
+namespace quillory {
+
+PhotoEditController::PhotoEditController(AppState *state, const PhotoItem &photo, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_photo(photo)
+    , m_title(photo.title)
+    , m_albumOptions{gallery::kUncategorisedFilter}
+    , m_note(photo.note) {
+    const QString album = text::trimmed(photo.album);
+    m_album = album.isEmpty() ? gallery::kUncategorisedFilter : album;
+    m_purchaseDate =
+        DateFormatters::ymd().parseDate(photo.purchaseDate).value_or(QDate::currentDate());
+}
+
+void PhotoEditController::setTitle(const QString &title) {
+    if (m_title == title)
+        return;
+    m_title = title;
+    emit titleChanged();
+    emit canSaveChanged();
+}
+
+void PhotoEditController::setAlbum(const QString &album) {
+    if (m_album == album)
+        return;
+    m_album = album;
+    emit albumChanged();
+}
+
+void PhotoEditController::setPurchaseDate(QDate date) {
+    if (m_purchaseDate == date)
+        return;
+    m_purchaseDate = date;
+    emit purchaseDateChanged();
+}
+
+void PhotoEditController::setNote(const QString &note) {
+    if (m_note == note)
+        return;
+    m_note = note;
+    emit noteChanged();
+}
+
+void PhotoEditController::setSaving(bool saving) {
+    if (m_isSaving == saving)
+        return;
+    m_isSaving = saving;
+    emit isSavingChanged();
+    emit canSaveChanged();
+}
+
+bool PhotoEditController::canSave() const {
+    if (m_isSaving)
+        return false;
+    return std::any_of(m_title.begin(), m_title.end(),
+                       [](QChar c) { return c != u' ' && c != u'\t'; });
+}
+
+void PhotoEditController::refreshAlbumOptions() {
+    m_albumOptions = categoryOptions(m_state ? m_state->uniqueAlbums() : QStringList{}, m_album);
+    emit albumOptionsChanged();
+}
+
+void PhotoEditController::createCategory(const QString &name) {
+    const qsizetype before = m_albumOptions.size();
+    setAlbum(addCategory(m_albumOptions, name, m_album));
+    if (m_albumOptions.size() != before)
+        emit albumOptionsChanged();
+}
+
+void PhotoEditController::save() {
+    saveTask();
+}
+
+QCoro::Task<> PhotoEditController::saveTask() {
+    if (!m_state || !m_state->token() || m_isSaving)
+        co_return;
+    const QString title = text::trimmed(m_title);
+    if (title.isEmpty())
+        co_return;
+    QPointer<PhotoEditController> self(this);
+    QPointer<AppState> state = m_state;
+    setSaving(true);
+    const auto result = co_await attempt(
+        state->client().updatePhoto(*state->token(), m_photo.id, title, categoryToSend(m_album),
+                                    DateFormatters::ymd().format(m_purchaseDate),
+                                    text::trimmed(m_note), m_photo.star, m_photo.shop));
+    if (!self || !state)
+        co_return;
+    if (!result.ok()) {
+        state->handleError(result.error, QStringLiteral("保存失败"));
+        setSaving(false);
+        co_return;
+    }
+    co_await state->loadPhotos();
+    if (!self || !state)
+        co_return;
+    state->showToast(QStringLiteral("已保存"));
+    emit closeRequested();
+    setSaving(false);
+}
+
+} // namespace quillory

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "GallerySearch.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+
+namespace quillory {
+
+class AppState;
+
+// The gallery's grid: the member's photos filtered by album and month and
+// ranked by the search text. It follows the store's photos and its own three
+// filter fields, and signals only the rows that changed (a removed photo is a
+// removed row; a reordering is a reset). It also holds the manage-mode
+// selection, which survives filter changes.
+class GalleryModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
+    Q_PROPERTY(
+        QString selectedAlbum READ selectedAlbum WRITE setSelectedAlbum NOTIFY filtersChanged)
+    Q_PROPERTY(
+        QString selectedMonth READ selectedMonth WRITE setSelectedMonth NOTIFY filtersChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(QStringList availableMonths READ availableMonths NOTIFY sourceChanged)
+    Q_PROPERTY(QVariantList albumChips READ albumChipList NOTIFY chipsChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY selectionChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,
+        AlbumRole,
+        PurchaseDateRole,
+        NoteRole,
+        UrlRole,
+        ThumbUrlRole,
+        DisplayCategoryRole,
+        ShortDateLabelRole,
+        SubtitleLineRole,
+        SelectedRole,
+    };
+    Q_ENUM(Role)
+
+    explicit GalleryModel(QObject *parent = nullptr);
+
+    // Follows this store's photo list.
+    void setSource(AppState *state);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const gallery::Filters &filters() const { return m_filters; }
+    QString searchText() const { return m_filters.searchText; }
+    QString selectedAlbum() const { return m_filters.selectedAlbum; }
+    QString selectedMonth() const { return m_filters.selectedMonth; }
+    void setSearchText(const QString &text);
+    void setSelectedAlbum(const QString &album);
+    void setSelectedMonth(const QString &month);
+    Q_INVOKABLE void resetFilters();
+
+    int count() const { return int(m_rows.size()); }
+    // The filtered list, as the grid, select-all and the preview see it.
+    QList<PhotoItem> filteredPhotos() const { return m_rows; }
+    QStringList availableMonths() const;
+    QList<gallery::AlbumChip> albumChips() const;
+
+    // Manage-mode selection (ids).
+    const QSet<QString> &selectedIds() const { return m_selected; }
+    int selectedCount() const { return int(m_selected.size()); }
+    bool allSelected() const;
+    Q_INVOKABLE bool isSelected(const QString &id) const { return m_selected.contains(id); }
+    Q_INVOKABLE void toggleSelected(const QString &id);
+    // "全选" selects exactly the filtered photos; "取消全选" empties the selection.
+    Q_INVOKABLE void toggleSelectAll();
+    Q_INVOKABLE void clearSelection();
+
+signals:
+    void filtersChanged();
+    void countChanged();
+    void sourceChanged();
+    void chipsChanged();
+    void selectionChanged();
+
+private:
+    QVariantList albumChipList() const;
+    void onSourceChanged();
+    void refilter();
+    void applyRows(QList<PhotoItem> next);
+    void setSelection(QSet<QString> ids);
+
+    QPointer<AppState> m_state;
+    QList<PhotoItem> m_source;
+    QList<gallery::PreparedPhoto> m_prepared;
+    gallery::Filters m_filters;
+    QList<PhotoItem> m_rows;
+    QSet<QString> m_selected;
+};
+
+} // namespace quillory
