@@ -7,6 +7,8 @@ Switch {
     id: control
     padding: 0
     spacing: 0
+    implicitWidth: 51
+    implicitHeight: 31
     Accessible.name: text
     text: ""
 

@@ -35,7 +35,8 @@ SwipeDelegate {
     }
 
     background: Rectangle {
-        color: row.clickable && row.down ? Theme.tertiaryFill : Theme.secondaryGroupedBackground
+        // The section card draws the fill and the rounded corners.
+        color: row.clickable && row.down ? Theme.tertiaryFill : "transparent"
         Rectangle {
             visible: row.separatorVisible
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: row.separatorInset }

@@ -28,7 +28,7 @@ NavigationPage {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 3
-                    StyledText { text: "App 登录账号" }
+                    StyledText { text: "App 登录账号"; Layout.fillWidth: true }
                     StyledText {
                         objectName: "accountText"
                         text: view.member ? view.member.displayAccount : "—"
@@ -53,7 +53,7 @@ NavigationPage {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 3
-                    StyledText { text: "登录密码" }
+                    StyledText { text: "登录密码"; Layout.fillWidth: true }
                     StyledText {
                         objectName: "passwordState"
                         text: view.member && view.member.passwordSet === false ? "未设置" : "已设置"
@@ -70,7 +70,7 @@ NavigationPage {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 3
-                    StyledText { text: "微信绑定" }
+                    StyledText { text: "微信绑定"; Layout.fillWidth: true }
                     StyledText {
                         objectName: "wechatState"
                         Layout.fillWidth: true
