@@ -55,7 +55,7 @@ Sheet {
                 }
                 ListRow {
                     StyledText { text: "日期"; Layout.fillWidth: true }
-                    DatePicker {
+                    DateField {
                         objectName: "datePicker"
                         date: sheet.controller ? sheet.controller.purchaseDate : new Date()
                         onEdited: sheet.controller.purchaseDate = date

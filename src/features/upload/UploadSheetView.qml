@@ -111,7 +111,7 @@ Sheet {
                 header: "归类信息（选填）"
                 ListRow {
                     StyledText { text: "日期"; Layout.fillWidth: true }
-                    DatePicker {
+                    DateField {
                         date: sheet.controller ? sheet.controller.purchaseDate : new Date()
                         onEdited: sheet.controller.purchaseDate = date
                     }
