@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders every account screen offscreen, light and dark, at 390×844 into
+# Renders every account and photo library screen offscreen, light and dark, at 390×844 into
 # build/screenshots/*.png, for looking at.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

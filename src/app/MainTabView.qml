@@ -17,11 +17,7 @@ Item {
         currentIndex: main.selectedTab
 
         NavigationStack {
-            initialItem: PlaceholderPage {
-                title: "照片库"
-                largeTitle: true
-                note: "照片库即将上线"
-            }
+            initialItem: GalleryView {}
         }
         NavigationStack {
             id: profileStack

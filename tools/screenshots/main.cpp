@@ -1,8 +1,9 @@
-// Renders every account screen offscreen, light and dark, at 390×844 into
+// Renders every account and photo library screen offscreen, light and dark, at 390×844 into
 // PNG files, for looking at (never for pixel assertions).
 #include "AppStateSingleton.h"
 #include "Appearance.h"
 #include "QmlModule.h"
+#include "features/gallery/GalleryScreen.h"
 #include "records/AccountRecords.h"
 #include "records/PhotoRecords.h"
 #include "records/TeamRecords.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -38,6 +41,100 @@ void click(QQmlApplicationEngine &engine, const QString &name) {
         QMetaObject::invokeMethod(o, "clicked");
     else
         qWarning("screenshots: no %s", qPrintable(name));
+}
+
+// Closes every open sheet, alert and menu.
+void closePopups(QQmlApplicationEngine &engine) {
+    const auto objects = engine.rootObjects().first()->findChildren<QObject *>();
+    for (QObject *o : objects) {
+        if (o->property("opened").toBool())
+            QMetaObject::invokeMethod(o, "close");
+    }
+    settle(400);
+}
+
+// Demo photos: a few local pictures that the thumbnails load like remote ones.
+QList<PhotoItem> demoPhotos(const QTemporaryDir &dir) {
+    const QList<QColor> colours = {QColor(0x3A7BD5), QColor(0xE6A23C), QColor(0x0E9455),
+                                   QColor(0xC0392B), QColor(0x8E44AD), QColor(0x2C3E50)};
+    const QStringList titles = {u"首尔塔夜景"_s, u"咖啡小票"_s, u"护照照片"_s, u"海边日落"_s,
+                                u"周末市集"_s,   u"书房一角"_s, u"雪山清晨"_s, u"生日蛋糕"_s};
+    const QStringList albums = {u"旅行"_s, u"小票"_s, u"证件"_s, u"旅行"_s,
+                                u""_s,     u"生活"_s, u"旅行"_s, u"生活"_s};
+    QList<PhotoItem> photos;
+    for (int i = 0; i < titles.size(); ++i) {
+        QImage image(600, 450, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 600, 450);
+        gradient.setColorAt(0, colours[i % colours.size()]);
+        gradient.setColorAt(1, colours[(i + 2) % colours.size()].darker(140));
+        painter.fillRect(image.rect(), gradient);
+        painter.end();
+        const QString path = dir.filePath(u"demo-%1.jpg"_s.arg(i));
+        image.save(path, "JPEG", 85);
+        PhotoItem p;
+        p.id = u"demo-%1"_s.arg(i);
+        p.title = titles[i];
+        p.album = albums[i];
+        p.purchaseDate =
+            u"2024-%1-%2"_s.arg(5 - i % 3, 2, 10, QChar(u'0')).arg(20 - i, 2, 10, QChar(u'0'));
+        p.dateShort = p.purchaseDate.mid(5);
+        p.note = i == 1 ? u"38 元"_s : QString();
+        p.url = QUrl::fromLocalFile(path).toString();
+        p.thumbUrl = p.url;
+        photos.append(p);
+    }
+    return photos;
+}
+
+// The photo library tab: the grid, manage mode, the edit sheet, the upload sheet.
+template <typename Shoot>
+void shootGallery(QQmlApplicationEngine &engine, AppState &state, const QTemporaryDir &dir,
+                  const Shoot &shoot) {
+    state.setPhotos(demoPhotos(dir));
+    if (QObject *tabs = find(engine, u"mainTabs"_s))
+        tabs->setProperty("selectedTab", 0);
+    QObject *view = find(engine, u"galleryView"_s);
+    if (!view) {
+        qWarning("screenshots: no gallery");
+        return;
+    }
+    auto *screen = view->property("screen").value<GalleryScreen *>();
+    GalleryController *controller = screen->controller();
+    shoot(u"9-gallery"_s);
+    controller->model()->setSelectedAlbum(u"旅行"_s);
+    shoot(u"10-gallery-filtered"_s);
+    controller->model()->resetFilters();
+    controller->setManageMode(true);
+    controller->model()->toggleSelected(u"demo-0"_s);
+    controller->model()->toggleSelected(u"demo-3"_s);
+    shoot(u"11-gallery-manage"_s);
+    if (QObject *confirm = find(engine, u"batchConfirm"_s))
+        QMetaObject::invokeMethod(confirm, "open");
+    shoot(u"12-gallery-batch-confirm"_s);
+    if (QObject *confirm = find(engine, u"batchConfirm"_s))
+        QMetaObject::invokeMethod(confirm, "close");
+    controller->setManageMode(false);
+    controller->model()->setSearchText(u"冰岛"_s);
+    shoot(u"13-gallery-no-match"_s);
+    controller->model()->resetFilters();
+    QMetaObject::invokeMethod(view, "editPhoto", Q_ARG(QVariant, u"demo-1"_s));
+    shoot(u"14-edit-sheet"_s);
+    click(engine, u"datePicker"_s);
+    shoot(u"14b-edit-date"_s);
+    closePopups(engine);
+    QMetaObject::invokeMethod(view, "editPhoto", Q_ARG(QVariant, u"demo-1"_s));
+    if (QObject *sheet = find(engine, u"editSheet"_s))
+        QMetaObject::invokeMethod(sheet, "close");
+    QList<QUrl> picked;
+    for (int i = 0; i < 3; ++i)
+        picked.append(QUrl::fromLocalFile(dir.filePath(u"demo-%1.jpg"_s.arg(i * 2))));
+    controller->loadPickedPhotos(picked);
+    settle(1200);
+    shoot(u"15-upload-sheet"_s);
+    if (QObject *sheet = find(engine, u"uploadSheet"_s))
+        QMetaObject::invokeMethod(sheet, "close");
+    settle(400);
 }
 
 } // namespace
@@ -126,6 +223,9 @@ int main(int argc, char **argv) {
         if (QObject *row = find(engine, u"passwordRow"_s))
             QMetaObject::invokeMethod(row, "clicked");
         shoot(u"8-change-password"_s);
+        closePopups(engine);
+
+        shootGallery(engine, state, dir, shoot);
     }
     return 0;
 }

@@ -27,7 +27,12 @@ QtObject {
         "doc.on.doc": "files",
         "checkmark": "check-lg",
         "calendar": "calendar",
-        "exclamationmark.circle.fill": "exclamation-circle-fill"
+        "exclamationmark.circle.fill": "exclamation-circle-fill",
+        "plus.circle.fill": "plus-circle-fill",
+        "chevron.down": "chevron-down",
+        "photo": "image",
+        "photo.on.rectangle": "images",
+        "xmark.circle.fill": "x-circle-fill"
     })
 
     function source(name) {

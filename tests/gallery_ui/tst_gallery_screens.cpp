@@ -1,0 +1,100 @@
+// Runs the Qt Quick tests of the photo library screens over an AppState whose
+// photos the tests set through the GalleryFixture singleton; nothing reaches
+// a service.
+#include "AppStateSingleton.h"
+#include "QmlModule.h"
+#include "features/upload/UploadController.h"
+#include "service/APIClient.h"
+#include "state/AppState.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtQml/qqml.h>
+#include <QtQuickTest>
+
+using namespace quillory;
+using namespace Qt::StringLiterals;
+
+class GalleryFixture : public QObject {
+    Q_OBJECT
+
+public:
+    GalleryFixture()
+        : client(u"http://127.0.0.1:9"_s)
+        , backend(std::make_shared<MemoryCredentialBackend>())
+        , keychain(backend)
+        , preferences(dir.filePath(u"prefs.ini"_s))
+        , state(AppStateDeps{&client, &keychain, &preferences, &biometrics}) {
+        state.setToastDuration(std::chrono::minutes(1));
+    }
+
+    Q_INVOKABLE void reset() {
+        state.clearSession();
+        state.setPhotos({});
+    }
+    // Photos as {id, title, album, purchaseDate}; thumbnails point nowhere.
+    Q_INVOKABLE void setPhotos(const QVariantList &photos) {
+        QList<PhotoItem> list;
+        for (const QVariant &v : photos) {
+            const QVariantMap m = v.toMap();
+            PhotoItem p;
+            p.id = m.value(u"id"_s).toString();
+            p.title = m.value(u"title"_s).toString();
+            p.album = m.value(u"album"_s).toString();
+            p.purchaseDate = m.value(u"purchaseDate"_s).toString();
+            list.append(p);
+        }
+        state.setPhotos(list);
+    }
+    // An upload sheet's controller holding `count` drafts; the caller's to delete.
+    Q_INVOKABLE QObject *makeUpload(int count) {
+        auto *upload = new UploadController(&state);
+        QList<UploadDraftItem> drafts;
+        for (int i = 1; i <= count; ++i) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            drafts.append({QUuid::createUuid().toString(QUuid::WithoutBraces), image,
+                           QByteArray("jpeg"), u"照片 %1"_s.arg(i)});
+        }
+        upload->setInitialDrafts(drafts);
+        QQmlEngine::setObjectOwnership(upload, QQmlEngine::JavaScriptOwnership);
+        return upload;
+    }
+
+    QTemporaryDir dir;
+    APIClient client;
+    std::shared_ptr<MemoryCredentialBackend> backend;
+    KeychainStore keychain;
+    Preferences preferences;
+    NoBiometricAuthenticator biometrics;
+    AppState state;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() {
+        QQuickStyle::setStyle(u"Basic"_s);
+        QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
+        m_fixture = std::make_unique<GalleryFixture>();
+        AppStateSingleton::setInstance(&m_fixture->state);
+        registerQuilloryQmlModule();
+        qmlRegisterSingletonInstance("QuilloryGalleryTest", 1, 0, "GalleryFixture",
+                                     m_fixture.get());
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(u"qrc:/"_s); }
+    void cleanupTestCase() { AppStateSingleton::setInstance(nullptr); }
+
+private:
+    std::unique_ptr<GalleryFixture> m_fixture;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(gallery_screens, Setup)
+
+#include "tst_gallery_screens.moc"
