@@ -34,6 +34,16 @@ struct ServiceConfig {
     qint64 maxUploadBytes = 20LL * 1024 * 1024;
     qint64 maxJsonBytes = 64 * 1024;
 
+    // Connections. A request head must arrive within headerTimeout of its
+    // first byte (or of the connection opening); a kept-alive connection with
+    // nothing to do is closed after keepAliveTimeout; a body or a reply that
+    // stops moving for stallTimeout ends the connection. Past maxConnections
+    // the oldest idle connections are closed first.
+    int maxConnections = 512;
+    std::chrono::milliseconds headerTimeout{10'000};
+    std::chrono::milliseconds keepAliveTimeout{15'000};
+    std::chrono::milliseconds stallTimeout{30'000};
+
     // The service's notion of now; empty means the system clock (UTC).
     std::function<QDateTime()> clock;
 

@@ -83,11 +83,16 @@ const char *const kSchema[] = {
         created_at TEXT NOT NULL))",
 };
 
+[[noreturn]] void fail(const QString &what, const QSqlError &error) {
+    // SQLITE_FULL: the disk had no room (the driver reports the number as text).
+    const bool full = error.nativeErrorCode() == "13"_L1;
+    throw DatabaseError((what + error.text()).toStdString(), full);
+}
+
 void execPlain(const QSqlDatabase &db, const QString &statement) {
     QSqlQuery q(db);
     if (!q.exec(statement))
-        throw DatabaseError(
-            (u"database statement failed: "_s + q.lastError().text()).toStdString());
+        fail(u"database statement failed: "_s, q.lastError());
 }
 
 } // namespace
@@ -100,8 +105,7 @@ Database::Database(const QString &path)
     // A second process (add-account) may hold the write lock for a moment.
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     if (!db.open())
-        throw DatabaseError(
-            (u"cannot open the database: "_s + db.lastError().text()).toStdString());
+        fail(u"cannot open the database: "_s, db.lastError());
     execPlain(db, u"PRAGMA journal_mode=WAL"_s);
     // With WAL, NORMAL loses nothing when the process dies; only a power cut
     // can drop the last commits.
@@ -135,8 +139,7 @@ void Database::migrate() {
 Sql::Sql(const Database &db, const QString &statement)
     : m_query(db.handle()) {
     if (!m_query.prepare(statement))
-        throw DatabaseError(
-            (u"cannot prepare a statement: "_s + m_query.lastError().text()).toStdString());
+        fail(u"cannot prepare a statement: "_s, m_query.lastError());
 }
 
 Sql &Sql::bind(const QVariant &value) {
@@ -150,8 +153,7 @@ Sql &Sql::bind(const QVariant &value) {
 
 Sql &Sql::exec() {
     if (!m_query.exec())
-        throw DatabaseError(
-            (u"database statement failed: "_s + m_query.lastError().text()).toStdString());
+        fail(u"database statement failed: "_s, m_query.lastError());
     return *this;
 }
 

@@ -13,7 +13,15 @@ namespace quillory::dev {
 // error, never a bound value.
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string &what, bool diskFull = false)
+        : std::runtime_error(what)
+        , m_diskFull(diskFull) {}
+
+    // The disk (or the file system's quota) had no room for the change.
+    bool diskFull() const { return m_diskFull; }
+
+private:
+    bool m_diskFull;
 };
 
 // The service's SQLite file, opened in WAL mode with foreign keys on.

@@ -1,12 +1,15 @@
 #include "DevService.h"
 
-#include "BodyLimit.h"
+#include "Connections.h"
 #include "Context.h"
 #include "HttpFrontend.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 namespace quillory::dev {
 
@@ -38,7 +41,18 @@ void DevService::start() {
     const qint64 uploadLimit = m_ctx->config.maxUploadBytes + 1024 * 1024;
     const qint64 jsonLimit = m_ctx->config.maxJsonBytes;
     HttpFrontend *http = m_http.get();
-    auto *tcp = new BodyLimitServer(
+    ConnectionRules rules;
+    rules.maxConnections = m_ctx->config.maxConnections;
+    rules.headerTimeout = m_ctx->config.headerTimeout;
+    rules.keepAliveTimeout = m_ctx->config.keepAliveTimeout;
+    rules.stallTimeout = m_ctx->config.stallTimeout;
+    // Descriptors are left over for the database, the photo files and the
+    // listener; past the process's limit accepting would fail in a busy loop.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        rules.maxConnections = std::min(
+            rules.maxConnections, std::max(8, int(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - 64));
+    auto *tcp = new Listener(
+        rules,
         [uploadLimit, jsonLimit](const QByteArray &method, const QByteArray &path) {
             return method == "POST" && path == "/api/admin/photos" ? uploadLimit : jsonLimit;
         },

@@ -6,17 +6,28 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace quillory::dev {
 
-// One finished HTTP answer.
+struct Reply;
+// The step that finishes a reply on the service's thread; it may throw a
+// Refusal like any handler.
+using Finish = std::function<Reply()>;
+
+// One finished HTTP answer, or work to do first.
 struct Reply {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // When set, the answer is not ready: this runs on a worker thread (slow,
+    // self-contained work such as password hashing, touching no service
+    // state) and returns the step that makes the reply. Other requests are
+    // answered meanwhile.
+    std::function<Finish()> offThread;
 };
 
 // A refusal: thrown anywhere in a handler, answered as {ok:false, code, message}.

@@ -2,15 +2,16 @@
 
 #include "Accounts.h"
 #include "Call.h"
+#include "Connections.h"
 #include "Photos.h"
 #include "Teams.h"
 #include "Watermarks.h"
 
 #include <QElapsedTimer>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <cstdio>
 
@@ -22,16 +23,36 @@ namespace {
 
 const char *reasonPhrase(int status) {
     switch (status) {
+    case 200:
+        return "OK";
     case 400:
         return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
     case 411:
         return "Length Required";
     case 413:
         return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 429:
+        return "Too Many Requests";
     case 431:
         return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 507:
+        return "Insufficient Storage";
     default:
-        return "Error";
+        return status >= 200 && status < 300 ? "OK" : "Error";
     }
 }
 
@@ -44,6 +65,13 @@ HttpFrontend::HttpFrontend(ServiceContext &ctx, QObject *parent)
     addPhotoRoutes(m_router);
     addWatermarkRoutes(m_router);
     addTeamRoutes(m_router);
+    m_workers.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+}
+
+HttpFrontend::~HttpFrontend() {
+    // Workers post their results to this object: none may still be running
+    // once it is gone.
+    m_workers.waitForDone();
 }
 
 QByteArray HttpFrontend::earlyRefusal(int status) const {
@@ -60,10 +88,23 @@ QByteArray HttpFrontend::earlyRefusal(int status) const {
         code = u"HEADERS_TOO_LARGE"_s;
         message = u"请求头过大"_s;
     }
-    const QByteArray body = Wire(m_ctx).refusal(code, message);
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
-           "\r\nContent-Type: application/json\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    Reply reply;
+    reply.status = status;
+    reply.body = Wire(m_ctx).refusal(code, message);
+    return serialize(reply, true);
+}
+
+QByteArray HttpFrontend::serialize(const Reply &reply, bool closeAfter) const {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                     reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType +
+                     "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        out += name + ": " + value + "\r\n";
+    if (closeAfter)
+        out += "Connection: close\r\n";
+    out += "\r\n";
+    out += reply.body;
+    return out;
 }
 
 Reply HttpFrontend::refusalReply(int status, const QString &code, const QString &message) const {
@@ -91,18 +132,26 @@ Reply HttpFrontend::answer(const QHttpServerRequest &request, QString &routeForL
     if (request.body().size() > limit)
         return refusalReply(413, u"PAYLOAD_TOO_LARGE"_s, u"请求内容过大"_s);
 
-    try {
+    return guarded(match.pattern, [&] {
         Call call(m_ctx, request, match.params);
         if (match.access == Access::Member)
             call.caller();
         return (*match.handler)(call);
+    });
+}
+
+Reply HttpFrontend::guarded(const QString &route, const std::function<Reply()> &step) {
+    try {
+        return step();
     } catch (const Refusal &r) {
         return refusalReply(r.status, r.code, r.message);
     } catch (const DatabaseError &e) {
-        std::fprintf(stderr, "database error on %s: %s\n", qPrintable(match.pattern), e.what());
+        if (e.diskFull())
+            return refusalReply(507, u"STORAGE_UNAVAILABLE"_s, u"存储空间不足"_s);
+        std::fprintf(stderr, "database error on %s: %s\n", qPrintable(route), e.what());
         return refusalReply(500, u"INTERNAL_ERROR"_s, u"服务内部错误，请稍后重试"_s);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "error on %s: %s\n", qPrintable(match.pattern), e.what());
+        std::fprintf(stderr, "error on %s: %s\n", qPrintable(route), e.what());
         return refusalReply(500, u"INTERNAL_ERROR"_s, u"服务内部错误，请稍后重试"_s);
     }
 }
@@ -110,32 +159,61 @@ Reply HttpFrontend::answer(const QHttpServerRequest &request, QString &routeForL
 bool HttpFrontend::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
     QElapsedTimer timer;
     timer.start();
+    const QHttpServerRequest::Method method = request.method();
+    Connection *connection = Connection::of(socket);
+    const Connection::Ticket ticket = connection ? connection->takeRequest() : Connection::Ticket{};
     QString route;
-    const Reply reply = answer(request, route);
+    Reply reply = answer(request, route);
 
-    QHttpServerResponse response(reply.contentType, reply.body,
-                                 static_cast<QHttpServerResponse::StatusCode>(reply.status));
-    for (const auto &[name, value] : reply.headers)
-        response.addHeader(name, value);
-    response.write(makeResponder(request, socket));
-
-    if (m_ctx.config.logRequests) {
-        // The route pattern, never the raw path (file names are capabilities),
-        // headers or bodies.
-        std::fprintf(
-            stderr, "%s %s %d %lld ms\n",
-            QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())),
-            qPrintable(route), reply.status, static_cast<long long>(timer.elapsed()));
+    if (!reply.offThread) {
+        if (connection)
+            connection->deliver(ticket, serialize(reply, ticket.closeAfter));
+        else
+            socket->write(serialize(reply, false));
+        logRequest(method, route, reply.status, timer);
+        return true;
     }
+
+    // The request object is reused for the connection's next request: the
+    // work keeps nothing of it.
+    const QPointer<Connection> target(connection);
+    m_workers.start(
+        [this, work = std::move(reply.offThread), target, ticket, route, method, timer] {
+            Finish finish;
+            try {
+                finish = work();
+            } catch (const std::exception &e) {
+                const std::string what = e.what();
+                finish = [what]() -> Reply { throw std::runtime_error(what); };
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, finish = std::move(finish), target, ticket, route, method, timer] {
+                    const Reply done = guarded(route, finish);
+                    if (target)
+                        target->deliver(ticket, serialize(done, ticket.closeAfter));
+                    logRequest(method, route, done.status, timer);
+                },
+                Qt::QueuedConnection);
+        });
     return true;
+}
+
+void HttpFrontend::logRequest(QHttpServerRequest::Method method, const QString &route, int status,
+                              const QElapsedTimer &timer) const {
+    if (!m_ctx.config.logRequests)
+        return;
+    // The route pattern, never the raw path (file names are capabilities),
+    // headers or bodies.
+    std::fprintf(stderr, "%s %s %d %lld ms\n",
+                 QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method)),
+                 qPrintable(route), status, static_cast<long long>(timer.elapsed()));
 }
 
 void HttpFrontend::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
     // handleRequest answers everything; this only satisfies the interface.
-    QHttpServerResponse response("application/json",
-                                 Wire(m_ctx).refusal(u"NOT_FOUND"_s, u"接口不存在"_s),
-                                 QHttpServerResponse::StatusCode::NotFound);
-    response.write(makeResponder(request, socket));
+    Q_UNUSED(request);
+    socket->write(serialize(refusalReply(404, u"NOT_FOUND"_s, u"接口不存在"_s), false));
 }
 
 } // namespace quillory::dev

@@ -4,6 +4,8 @@
 #include "Router.h"
 
 #include <QAbstractHttpServer>
+#include <QElapsedTimer>
+#include <QThreadPool>
 
 namespace quillory::dev {
 
@@ -14,6 +16,8 @@ class HttpFrontend : public QAbstractHttpServer {
     Q_OBJECT
 public:
     HttpFrontend(ServiceContext &ctx, QObject *parent = nullptr);
+    // Waits for work still running on the worker threads.
+    ~HttpFrontend() override;
 
     // The complete HTTP reply sent for a body refused before it was read.
     QByteArray earlyRefusal(int status) const;
@@ -24,10 +28,18 @@ protected:
 
 private:
     Reply answer(const QHttpServerRequest &request, QString &routeForLog);
+    // Runs a handler step, turning whatever it throws into a refusal reply.
+    Reply guarded(const QString &route, const std::function<Reply()> &step);
     Reply refusalReply(int status, const QString &code, const QString &message) const;
+    QByteArray serialize(const Reply &reply, bool closeAfter) const;
+    void logRequest(QHttpServerRequest::Method method, const QString &route, int status,
+                    const QElapsedTimer &timer) const;
 
     ServiceContext &m_ctx;
     Router m_router;
+    // Password hashing; fewer threads than cores, so the requests of
+    // everybody else keep a core however many sign-ins arrive.
+    QThreadPool m_workers;
 };
 
 } // namespace quillory::dev

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -162,6 +163,12 @@ int serve(QCoreApplication &app, const QStringList &raw) {
         if (!ok || mb <= 0)
             return usage("--quota-mb expects a positive number");
         config.quotaBytes = mb * 1024 * 1024;
+    }
+    // Room for the connection cap: the soft descriptor limit (often 1024)
+    // goes up to what the system allows.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
     if (!config.address.isLoopback())
         std::fprintf(stderr, "warning: listening on %s, reachable from other machines\n",
