@@ -16,8 +16,18 @@ namespace {
 constexpr int kMinPasswordLength = 6;
 constexpr int kMaxPasswordLength = 128;
 constexpr int kMaxSpaceNameLength = 30;
+constexpr qsizetype kMaxPasswordBytes = 1024;
+constexpr qsizetype kMaxNameBytes = 1024;
+
+// Checked before anything is hashed or counted: the byte cap keeps a body of
+// combining marks from passing as a short password.
+void checkPasswordBytes(const QString &password) {
+    if (password.size() * 3 > kMaxPasswordBytes && password.toUtf8().size() > kMaxPasswordBytes)
+        throw Refusal(400, u"PASSWORD_TOO_LONG"_s, u"密码不能超过 128 位"_s);
+}
 
 void checkPassword(const QString &password) {
+    checkPasswordBytes(password);
     const qsizetype n = graphemeCount(password);
     if (n < kMinPasswordLength)
         throw Refusal(400, u"PASSWORD_TOO_SHORT"_s, u"密码至少需要 6 位"_s);
@@ -25,8 +35,15 @@ void checkPassword(const QString &password) {
         throw Refusal(400, u"PASSWORD_TOO_LONG"_s, u"密码不能超过 128 位"_s);
 }
 
+bool isLoginLocked(const ServiceContext &ctx, const QString &account, const QString &address) {
+    const qint64 now = ctx.now().toMSecsSinceEpoch();
+    return ctx.attempts.loginAccounts.isLocked(account, now) ||
+           ctx.attempts.loginAddresses.isLocked(address, now);
+}
+
 QString checkedSpaceName(const QString &raw) {
     const QString name = trimmed(raw);
+    checkTextBytes(name, kMaxNameBytes, u"空间名称"_s);
     if (name.isEmpty())
         throw Refusal(400, u"INVALID_SPACE_NAME"_s, u"空间名称不能为空"_s);
     if (graphemeCount(name) > kMaxSpaceNameLength)
@@ -63,21 +80,44 @@ Reply login(Call &call) {
     const QJsonObject body = call.json();
     const QString account = normalizedAccount(requireString(body, u"username"_s));
     const QString password = requireString(body, u"password"_s);
+    checkPasswordBytes(password);
+    ServiceContext *ctx = &call.ctx;
+    const QString address = call.request.remoteAddress().toString();
+    if (isLoginLocked(*ctx, account, address))
+        refuseTooManyAttempts();
 
-    const std::optional<qint64> memberId = findAccount(call.ctx, account);
+    const std::optional<qint64> memberId = findAccount(*ctx, account);
     // An unknown account costs the same hashing as a wrong password, so the
     // answer time does not tell which accounts exist.
-    const PasswordHash stored = memberId ? storedHash(call.ctx, *memberId)
+    const PasswordHash stored = memberId ? storedHash(*ctx, *memberId)
                                          : PasswordHash{QByteArray(16, 'x'), QByteArray(32, 'x'),
-                                                        call.ctx.config.passwordIterations};
-    if (!verifyPassword(password, stored) || !memberId)
-        throw Refusal(400, u"INVALID_CREDENTIALS"_s, u"账号或密码错误"_s);
-
-    const IssuedToken issued = issueToken(call.ctx, *memberId);
-    const MemberRow m = loadMember(call.ctx.db, *memberId);
-    return call.ok(QJsonObject{{u"token"_s, issued.token},
-                               {u"expiresAt"_s, issued.expiresAt},
-                               {u"member"_s, call.wire().member(m)}});
+                                                        ctx->config.passwordIterations};
+    Reply later;
+    later.offThread = [ctx, account, address, password, stored, memberId]() -> Finish {
+        const bool matches = verifyPassword(password, stored) && memberId.has_value();
+        return [ctx, account, address, matches, memberId]() -> Reply {
+            // Guesses sent side by side were all hashed; the ones that end
+            // after the lock still count as refused.
+            if (isLoginLocked(*ctx, account, address))
+                refuseTooManyAttempts();
+            if (!matches) {
+                const qint64 now = ctx->now().toMSecsSinceEpoch();
+                ctx->attempts.loginAccounts.recordFailure(account, now);
+                ctx->attempts.loginAddresses.recordFailure(address, now);
+                throw Refusal(400, u"INVALID_CREDENTIALS"_s, u"账号或密码错误"_s);
+            }
+            ctx->attempts.loginAccounts.forget(account);
+            const IssuedToken issued = issueToken(*ctx, *memberId);
+            const MemberRow m = loadMember(ctx->db, *memberId);
+            const Wire wire(*ctx);
+            Reply r;
+            r.body = wire.success(QJsonObject{{u"token"_s, issued.token},
+                                              {u"expiresAt"_s, issued.expiresAt},
+                                              {u"member"_s, wire.member(m)}});
+            return r;
+        };
+    };
+    return later;
 }
 
 Reply logout(Call &call) {
@@ -109,30 +149,68 @@ Reply changePassword(Call &call) {
     const QJsonObject body = call.json();
     const QString current = requireString(body, u"currentPassword"_s);
     const QString next = requireString(body, u"newPassword"_s);
-    const qint64 memberId = call.caller().memberId;
-    if (!verifyPassword(current, storedHash(call.ctx, memberId)))
-        throw Refusal(400, u"WRONG_PASSWORD"_s, u"当前密码错误"_s);
-    checkPassword(next);
+    checkPasswordBytes(current);
+    ServiceContext *ctx = &call.ctx;
+    const MemberRow member = call.member();
+    const QString address = call.request.remoteAddress().toString();
+    if (isLoginLocked(*ctx, member.account, address))
+        refuseTooManyAttempts();
+    // A wrong current password is refused before a weak new one.
+    std::optional<Refusal> weak;
+    try {
+        checkPassword(next);
+    } catch (const Refusal &r) {
+        weak = r;
+    }
+    const PasswordHash stored = storedHash(*ctx, member.id);
+    const int iterations = ctx->config.passwordIterations;
+    const QByteArray digest = call.caller().tokenDigest;
 
-    const PasswordHash h = hashPassword(next, call.ctx.config.passwordIterations);
-    Transaction tx(call.ctx.db);
-    Sql(call.ctx.db, u"UPDATE members SET password_salt = ?, password_hash = ?, "
-                     u"password_iterations = ? WHERE id = ?"_s)
-        .bind(h.salt)
-        .bind(h.hash)
-        .bind(h.iterations)
-        .bind(memberId)
-        .exec();
-    // Every session signed in with the old password ends, this one included.
-    Sql(call.ctx.db, u"UPDATE sessions SET revoked = 1 WHERE member_id = ?"_s)
-        .bind(memberId)
-        .exec();
-    const IssuedToken issued = issueToken(call.ctx, memberId);
-    tx.commit();
+    Reply later;
+    later.offThread = [ctx, member, address, current, next, stored, iterations, weak,
+                       digest]() -> Finish {
+        const bool matches = verifyPassword(current, stored);
+        std::optional<PasswordHash> fresh;
+        if (matches && !weak)
+            fresh = hashPassword(next, iterations);
+        return [ctx, member, address, matches, weak, fresh, digest]() -> Reply {
+            if (isLoginLocked(*ctx, member.account, address))
+                refuseTooManyAttempts();
+            if (!matches) {
+                const qint64 now = ctx->now().toMSecsSinceEpoch();
+                ctx->attempts.loginAccounts.recordFailure(member.account, now);
+                ctx->attempts.loginAddresses.recordFailure(address, now);
+                throw Refusal(400, u"WRONG_PASSWORD"_s, u"当前密码错误"_s);
+            }
+            if (weak)
+                throw *weak;
+            // The session may have ended while the password was hashed.
+            authenticateDigest(*ctx, digest);
+            Transaction tx(ctx->db);
+            Sql(ctx->db, u"UPDATE members SET password_salt = ?, password_hash = ?, "
+                         u"password_iterations = ? WHERE id = ?"_s)
+                .bind(fresh->salt)
+                .bind(fresh->hash)
+                .bind(fresh->iterations)
+                .bind(member.id)
+                .exec();
+            // Every session signed in with the old password ends, this one included.
+            Sql(ctx->db, u"UPDATE sessions SET revoked = 1 WHERE member_id = ?"_s)
+                .bind(member.id)
+                .exec();
+            const IssuedToken issued = issueToken(*ctx, member.id);
+            tx.commit();
 
-    return call.ok(QJsonObject{{u"token"_s, issued.token},
-                               {u"expiresAt"_s, issued.expiresAt},
-                               {u"member"_s, call.wire().member(call.member())}});
+            const Wire wire(*ctx);
+            Reply r;
+            r.body = wire.success(
+                QJsonObject{{u"token"_s, issued.token},
+                            {u"expiresAt"_s, issued.expiresAt},
+                            {u"member"_s, wire.member(loadMember(ctx->db, member.id))}});
+            return r;
+        };
+    };
+    return later;
 }
 
 } // namespace
@@ -208,7 +286,11 @@ Caller authenticate(const ServiceContext &ctx, const QByteArray &authorization) 
     if (!authorization.startsWith(prefix) || authorization.size() == prefix.size())
         throw Refusal(401, u"AUTH_INVALID"_s, u"登录状态无效，请重新登录"_s);
 
-    const QByteArray digest = tokenDigest(QString::fromLatin1(authorization.mid(prefix.size())));
+    return authenticateDigest(ctx,
+                              tokenDigest(QString::fromLatin1(authorization.mid(prefix.size()))));
+}
+
+Caller authenticateDigest(const ServiceContext &ctx, const QByteArray &digest) {
     Sql q(ctx.db, u"SELECT member_id, expires_at, revoked FROM sessions WHERE token_digest = ?"_s);
     q.bind(digest).exec();
     if (!q.next())

@@ -30,6 +30,8 @@ QString newTeamCode(const ServiceContext &ctx);
 // The member behind an "Authorization: Bearer …" header, or a 401 refusal
 // whose code tells a missing, unknown, revoked or expired token apart.
 Caller authenticate(const ServiceContext &ctx, const QByteArray &authorization);
+// The same check for a token's stored digest.
+Caller authenticateDigest(const ServiceContext &ctx, const QByteArray &digest);
 
 // Sign-in, sign-out, the member query, profile and password.
 void addAccountRoutes(Router &router);

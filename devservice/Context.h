@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Database.h"
 #include "FileStore.h"
+#include "Throttle.h"
 
 namespace quillory::dev {
 
@@ -15,6 +16,8 @@ struct ServiceContext {
     Database db;
     FileStore files;
     bool quirks = false;
+    // Failed sign-ins and team codes; kept in memory only, so a restart clears them.
+    AttemptLimits attempts;
 
     QDateTime now() const { return config.now(); }
     // Now as the ISO 8601 UTC text the service writes into rows and replies.

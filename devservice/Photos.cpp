@@ -18,18 +18,20 @@ namespace {
 struct TextRule {
     const char *key;
     const char *label;
-    int maxLength;
+    int maxLength;      // user-perceived characters
+    qsizetype maxBytes; // UTF-8
 };
 
-// Lengths in user-perceived characters.
-constexpr TextRule kTitle{"title", "标题", 100};
-constexpr TextRule kStar{"star", "明星", 50};
-constexpr TextRule kShop{"shop", "店铺", 50};
-constexpr TextRule kAlbum{"album", "分类", 30};
-constexpr TextRule kNote{"note", "备注", 1000};
+constexpr TextRule kTitle{"title", "标题", 100, 1024};
+constexpr TextRule kStar{"star", "明星", 50, 1024};
+constexpr TextRule kShop{"shop", "店铺", 50, 1024};
+constexpr TextRule kAlbum{"album", "分类", 30, 1024};
+constexpr TextRule kNote{"note", "备注", 1000, 4096};
 
 QString checkedText(const TextRule &rule, const QString &raw) {
+    checkTextBytes(raw, rule.maxBytes + 1024, QString::fromUtf8(rule.label));
     const QString value = trimmed(raw);
+    checkTextBytes(value, rule.maxBytes, QString::fromUtf8(rule.label));
     if (graphemeCount(value) > rule.maxLength)
         throw Refusal(
             400, u"TEXT_TOO_LONG"_s,

@@ -52,13 +52,22 @@ Reply teamReply(Call &call) {
 }
 
 Reply join(Call &call) {
-    const QString code = trimmed(requireString(call.json(), u"teamCode"_s)).toUpper();
+    const QString raw = requireString(call.json(), u"teamCode"_s);
+    checkTextBytes(raw, 1024, u"团队码"_s);
+    const QString code = trimmed(raw).toUpper();
     const MemberRow me = call.member();
     if (code.isEmpty())
         throw Refusal(400, u"TEAM_CODE_REQUIRED"_s, u"请输入团队码"_s);
+    // Codes are short: wrong guesses are limited per member.
+    const QString guesser = QString::number(me.id);
+    AttemptLimiter &guesses = call.ctx.attempts.teamCodes;
+    if (guesses.isLocked(guesser, call.ctx.now().toMSecsSinceEpoch()))
+        refuseTooManyAttempts();
     const std::optional<TenantRow> target = findTenantByCode(call.ctx.db, code);
-    if (!target)
+    if (!target) {
+        guesses.recordFailure(guesser, call.ctx.now().toMSecsSinceEpoch());
         refuse::notFound(u"TEAM_NOT_FOUND"_s, u"团队码无效，请核对后重试"_s);
+    }
     if (target->id == me.ownTenantId)
         throw Refusal(400, u"TEAM_OWN_SPACE"_s, u"不能加入自己的空间"_s);
     if (me.inExternalTeam())

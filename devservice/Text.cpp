@@ -1,8 +1,12 @@
 #include "Text.h"
 
+#include "Http.h"
+
 #include <QTextBoundaryFinder>
 
 namespace quillory::dev {
+
+using namespace Qt::StringLiterals;
 
 QString trimmed(const QString &s) {
     qsizetype begin = 0;
@@ -46,6 +50,14 @@ QString firstGraphemes(const QString &s, qsizetype n) {
         end = next;
     }
     return s.left(end);
+}
+
+void checkTextBytes(const QString &s, qsizetype maxBytes, const QString &label) {
+    // A UTF-16 unit is at most three UTF-8 bytes: most texts need no encoding.
+    if (s.size() * 3 <= maxBytes || s.toUtf8().size() <= maxBytes)
+        return;
+    throw Refusal(400, u"TEXT_TOO_LONG"_s,
+                  u"%1过长（最多 %2 字节），请缩短后重试"_s.arg(label).arg(maxBytes));
 }
 
 } // namespace quillory::dev

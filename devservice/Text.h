@@ -12,4 +12,9 @@ QString trimmed(const QString &s);
 qsizetype graphemeCount(const QString &s);
 QString firstGraphemes(const QString &s, qsizetype n);
 
+// Refuses (400 TEXT_TOO_LONG) a text whose UTF-8 form exceeds maxBytes. Done
+// before any count of characters: one letter with a million combining marks
+// is one character, and must not be stored or walked through.
+void checkTextBytes(const QString &s, qsizetype maxBytes, const QString &label);
+
 } // namespace quillory::dev

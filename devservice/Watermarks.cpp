@@ -12,6 +12,7 @@ namespace {
 
 QString checkedName(const QString &raw) {
     const QString name = trimmed(raw);
+    checkTextBytes(name, 1024, u"水印名称"_s);
     if (name.isEmpty())
         throw Refusal(400, u"INVALID_WATERMARK_NAME"_s, u"水印名称不能为空"_s);
     if (graphemeCount(name) > kMaxWatermarkNameLength)
@@ -161,6 +162,7 @@ Reply saveStyle(Call &call) {
         s.contentMode = *v;
     }
     if (const auto v = optionalString(o, u"contentText"_s)) {
+        checkTextBytes(*v, 4096, u"水印内容"_s);
         if (v->size() > 1000)
             refuse::badArgument(u"contentText"_s);
         s.contentText = *v;
