@@ -107,7 +107,9 @@ Reply login(Call &call) {
                 throw Refusal(400, u"INVALID_CREDENTIALS"_s, u"账号或密码错误"_s);
             }
             ctx->attempts.loginAccounts.forget(account);
-            const IssuedToken issued = issueToken(*ctx, *memberId);
+            // Signing in must work on a full disk: deleting photos needs it.
+            const IssuedToken issued =
+                withReserve(*ctx, [&] { return issueToken(*ctx, *memberId); });
             const MemberRow m = loadMember(ctx->db, *memberId);
             const Wire wire(*ctx);
             Reply r;

@@ -33,6 +33,8 @@ struct ServiceConfig {
     qint64 quotaBytes = kDefaultQuotaBytes;
     qint64 maxUploadBytes = 20LL * 1024 * 1024;
     qint64 maxJsonBytes = 64 * 1024;
+    // Kept on disk and given back when the disk fills up (see SpaceReserve).
+    qint64 reserveBytes = 4LL * 1024 * 1024;
 
     // Connections. A request head must arrive within headerTimeout of its
     // first byte (or of the connection opening); a kept-alive connection with

@@ -13,6 +13,7 @@ struct ServiceContext {
     explicit ServiceContext(ServiceConfig cfg);
 
     ServiceConfig config;
+    SpaceReserve reserve;
     Database db;
     FileStore files;
     bool quirks = false;
@@ -23,5 +24,18 @@ struct ServiceContext {
     // Now as the ISO 8601 UTC text the service writes into rows and replies.
     QString nowText() const;
 };
+
+// Runs a change that frees space, or that a member needs before freeing it
+// (signing in). On a full disk the reserve is given back and the change tried
+// once more; any other change simply fails there.
+template <class F> auto withReserve(const ServiceContext &ctx, F &&change) {
+    try {
+        return change();
+    } catch (const DatabaseError &e) {
+        if (!e.diskFull() || !ctx.reserve.release())
+            throw;
+    }
+    return change();
+}
 
 } // namespace quillory::dev

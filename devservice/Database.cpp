@@ -132,7 +132,9 @@ void Database::migrate() {
         for (const char *statement : kSchema)
             execPlain(handle(), QString::fromUtf8(statement));
     }
-    execPlain(handle(), u"PRAGMA user_version=%1"_s.arg(kSchemaVersion));
+    // Written only when it changes: a start on a full disk writes nothing.
+    if (version != kSchemaVersion)
+        execPlain(handle(), u"PRAGMA user_version=%1"_s.arg(kSchemaVersion));
     tx.commit();
 }
 

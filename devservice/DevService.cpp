@@ -25,10 +25,16 @@ DevService::DevService(ServiceConfig config)
         referenced.insert(q.value(1).toString());
     }
     m_ctx->files.sweep(referenced);
-    // Expired and revoked sessions are of no further use.
-    Sql(m_ctx->db, u"DELETE FROM sessions WHERE revoked = 1 OR expires_at <= ?"_s)
-        .bind(m_ctx->now().toMSecsSinceEpoch())
-        .exec();
+    // Expired and revoked sessions are of no further use; on a full disk
+    // they wait for the next start.
+    try {
+        Sql(m_ctx->db, u"DELETE FROM sessions WHERE revoked = 1 OR expires_at <= ?"_s)
+            .bind(m_ctx->now().toMSecsSinceEpoch())
+            .exec();
+    } catch (const DatabaseError &e) {
+        if (!e.diskFull())
+            throw;
+    }
 }
 
 DevService::~DevService() {

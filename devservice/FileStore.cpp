@@ -4,19 +4,77 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quillory::dev {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerFolder = kOwnerFile | QFile::ExeOwner;
+
+qint64 freeBytes(const QString &path) {
+    QStorageInfo info(path);
+    info.refresh();
+    return info.isValid() ? info.bytesAvailable() : -1;
+}
+
+} // namespace
+
+void makePrivateFolder(const QString &dir) {
+    if (!QFile::setPermissions(dir, kOwnerFolder))
+        throw std::runtime_error("cannot make the data folder private");
+}
+
+void makePrivateFile(const QString &path) {
+    if (QFile::exists(path) && !QFile::setPermissions(path, kOwnerFile))
+        throw std::runtime_error("cannot make a data file private");
+}
+
+bool SpaceReserve::release() const {
+    return QFile::remove(m_path);
+}
+
+void SpaceReserve::restore() const {
+    if (m_bytes <= 0 || QFile::exists(m_path))
+        return;
+    const qint64 free = freeBytes(QFileInfo(m_path).absolutePath());
+    if (free >= 0 && free < 4 * m_bytes)
+        return;
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(kOwnerFile);
+    // Real blocks, not a hole: giving a sparse file back would free nothing.
+    const QByteArray block(64 * 1024, '\0');
+    bool ok = true;
+    for (qint64 left = m_bytes; ok && left > 0; left -= block.size())
+        ok = file.write(block.constData(), std::min<qint64>(left, block.size())) > 0;
+    ok = ok && file.flush();
+    file.close();
+    if (!ok)
+        QFile::remove(m_path);
+}
+
+void SpaceReserve::releaseIfLow() const {
+    const qint64 free = freeBytes(QFileInfo(m_path).absolutePath());
+    if (free >= 0 && free < m_bytes)
+        release();
+}
+
 FileStore::FileStore(QString dir)
     : m_dir(std::move(dir)) {
     if (!QDir().mkpath(m_dir))
         throw std::runtime_error("cannot create the files folder");
+    makePrivateFolder(m_dir);
 }
 
 QString FileStore::newName() {
@@ -30,8 +88,16 @@ bool FileStore::isValidName(const QString &name) {
 
 void FileStore::write(const QString &name, const QByteArray &bytes) const {
     QSaveFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write a photo file");
+    // The mode is set on the temporary before it takes the final name, so
+    // the photo is never readable by others, not even for a moment.
+    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerFile) &&
+                         file.write(bytes) == bytes.size() && file.commit();
+    if (written)
+        return;
+    const qint64 free = freeBytes(m_dir);
+    if (free >= 0 && free < bytes.size() + 1024 * 1024)
+        throw StorageFull("no room for a photo file");
+    throw std::runtime_error("cannot write a photo file");
 }
 
 QString FileStore::path(const QString &name) const {

@@ -4,7 +4,42 @@
 #include <QSet>
 #include <QString>
 
+#include <stdexcept>
+
 namespace quillory::dev {
+
+// A write refused because the disk (or the quota of its file system) is full.
+class StorageFull : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Only the service's own user may read the data folder: folders 700, files 600,
+// whatever the umask. Throws std::runtime_error when the mode cannot be set.
+void makePrivateFolder(const QString &dir);
+void makePrivateFile(const QString &path);
+
+// A file of a few megabytes kept in the data folder. When the disk fills up,
+// giving it back leaves room for what frees space (a delete, the sign-in
+// before it) and for the database to open at start; it is laid down again
+// once there is room.
+class SpaceReserve {
+public:
+    SpaceReserve(QString path, qint64 bytes)
+        : m_path(std::move(path))
+        , m_bytes(bytes) {}
+
+    // True when there was a reserve to give back.
+    bool release() const;
+    // Lays the reserve down when the disk has room for it and more.
+    void restore() const;
+    // Gives the reserve back when less than its size is free.
+    void releaseIfLow() const;
+
+private:
+    QString m_path;
+    qint64 m_bytes;
+};
 
 // Photo files on disk. Names are made here from random bytes, never taken
 // from a request, so a name cannot climb out of the folder, collide with
@@ -21,7 +56,8 @@ public:
 
     // Writes to a temporary file and renames it into place, so a reader never
     // sees half a file and a crash leaves at most a stray temporary.
-    // Throws std::runtime_error when the disk refuses.
+    // Throws StorageFull when the disk is full, std::runtime_error when it
+    // refuses otherwise.
     void write(const QString &name, const QByteArray &bytes) const;
     QString path(const QString &name) const;
     bool exists(const QString &name) const;

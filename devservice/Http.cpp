@@ -20,6 +20,14 @@ void notFound(const QString &code, const QString &message) {
 
 } // namespace refuse
 
+Refusal diskFullRefusal() {
+    return Refusal(507, u"DISK_FULL"_s, u"存储空间不足"_s);
+}
+
+void refuseDiskFull() {
+    throw diskFullRefusal();
+}
+
 QJsonObject parseJsonObject(const QByteArray &body) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);

@@ -51,6 +51,12 @@ namespace refuse {
 [[noreturn]] void notFound(const QString &code, const QString &message);
 } // namespace refuse
 
+// 507 DISK_FULL "存储空间不足": the disk has no room for the change.
+[[noreturn]] void refuseDiskFull();
+Refusal diskFullRefusal();
+
+namespace refuse {} // namespace refuse
+
 // Reading request bodies strictly: the client sends exact types, so anything
 // else is a refusal, not a guess.
 QJsonObject parseJsonObject(const QByteArray &body);

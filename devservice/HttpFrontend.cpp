@@ -146,8 +146,10 @@ Reply HttpFrontend::guarded(const QString &route, const std::function<Reply()> &
     } catch (const Refusal &r) {
         return refusalReply(r.status, r.code, r.message);
     } catch (const DatabaseError &e) {
-        if (e.diskFull())
-            return refusalReply(507, u"STORAGE_UNAVAILABLE"_s, u"存储空间不足"_s);
+        if (e.diskFull()) {
+            const Refusal full = diskFullRefusal();
+            return refusalReply(full.status, full.code, full.message);
+        }
         std::fprintf(stderr, "database error on %s: %s\n", qPrintable(route), e.what());
         return refusalReply(500, u"INTERNAL_ERROR"_s, u"服务内部错误，请稍后重试"_s);
     } catch (const std::exception &e) {

@@ -113,11 +113,13 @@ Reply updatePhoto(Call &call) {
 
 Reply deletePhoto(Call &call) {
     const PhotoRow p = photoOfCaller(call);
-    Sql(call.ctx.db, u"DELETE FROM photos WHERE id = ?"_s).bind(p.id).exec();
+    withReserve(call.ctx,
+                [&] { Sql(call.ctx.db, u"DELETE FROM photos WHERE id = ?"_s).bind(p.id).exec(); });
     // The row is gone first: a crash now leaves stray files, which the next
     // start sweeps, never a row whose file is missing.
     call.ctx.files.remove(p.fileName);
     call.ctx.files.remove(p.thumbName);
+    call.ctx.reserve.restore();
     return call.ok({});
 }
 
@@ -196,6 +198,9 @@ qint64 storePhoto(ServiceContext &ctx, qint64 tenantId, const QByteArray &jpeg,
     try {
         ctx.files.write(fileName, jpeg);
         ctx.files.write(thumbName, thumb->jpeg);
+    } catch (const StorageFull &) {
+        ctx.files.remove(fileName);
+        refuseDiskFull();
     } catch (const std::runtime_error &) {
         ctx.files.remove(fileName);
         throw Refusal(500, u"STORAGE_WRITE_FAILED"_s, u"照片保存失败，请稍后重试"_s);

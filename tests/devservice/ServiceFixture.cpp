@@ -27,6 +27,8 @@ ServiceFixture::ServiceFixture(std::function<void(dev::ServiceConfig &)> adjust)
     m_config.port = 0;
     m_config.logRequests = false;
     m_config.passwordIterations = 1000;
+    // Room for a delete's journal is all a test needs.
+    m_config.reserveBytes = 64 * 1024;
     m_config.clock = [now = m_now] { return *now; };
     if (adjust)
         adjust(m_config);
