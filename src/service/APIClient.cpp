@@ -185,11 +185,11 @@ QCoro::Task<RawReply> APIClient::send(QString path, QByteArray method, QString t
         request.setRawHeader("Content-Type", "application/json");
     }
     co_return co_await transfer(std::move(request), std::move(method), std::move(payload),
-                                body.has_value());
+                                body.has_value(), m_options.maxReplyBytes);
 }
 
 QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray method,
-                                          QByteArray body, bool hasBody) {
+                                          QByteArray body, bool hasBody, qint64 maxReplyBytes) {
     request.setTransferTimeout(int(m_options.idleTimeout.count()));
     // A redirect may only stay on the same origin: the token and the request
     // body never travel to another host.
@@ -200,6 +200,9 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
                                  : m_network->sendCustomRequest(request, method);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         raw, [](QNetworkReply *r) { r->deleteLater(); });
+    // The connections below end with this frame (declared after the reply,
+    // so gone before it).
+    QObject watch;
 
     bool timedOut = false;
     QTimer deadline;
@@ -210,15 +213,58 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
     });
     deadline.start(m_options.totalTimeout);
 
+    // The body is taken out as it arrives and the network layer buffers only
+    // a little ahead, so a reply over the cap never holds more than the cap.
+    const qint64 limit = maxReplyBytes;
+    QByteArray received;
+    bool tooLarge = false;
+    raw->setReadBufferSize(256 * 1024);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &watch, [&] {
+        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > limit) {
+            tooLarge = true;
+            raw->abort();
+        }
+    });
+    QObject::connect(raw, &QIODevice::readyRead, &watch, [&] {
+        if (tooLarge)
+            return;
+        received += raw->read(limit + 1 - received.size());
+        if (received.size() > limit) {
+            tooLarge = true;
+            received.clear();
+            raw->abort();
+        }
+    });
+
     co_await raw;
     deadline.stop();
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (tooLarge)
+        throw APIError(u"RESPONSE_TOO_LARGE"_s, u"服务器响应过大"_s, status);
     const QNetworkReply::NetworkError error = raw->error();
     if (timedOut || isTransportFailure(error, statusAttribute.isValid()))
         throw PlatformError(PlatformError::Kind::Transport, int(error),
                             transportDescription(error, timedOut, raw->errorString()));
-    co_return RawReply{statusAttribute.isValid() ? statusAttribute.toInt() : 0, raw->readAll()};
+    received += raw->read(limit + 1 - received.size());
+    if (received.size() > limit)
+        throw APIError(u"RESPONSE_TOO_LARGE"_s, u"服务器响应过大"_s, status);
+    co_return RawReply{status, std::move(received)};
+}
+
+QCoro::Task<RawReply> APIClient::downloadImage(QString url, QString token) {
+    const QUrl target(url, QUrl::StrictMode);
+    if (!isUsableURL(target))
+        throw APIError(u"INVALID_PHOTO"_s, u"照片地址无效"_s, 0);
+    QNetworkRequest request(target);
+    const QUrl base(m_baseURL);
+    if (!token.isEmpty() && target.scheme() == base.scheme() && target.host() == base.host() &&
+        target.port(-1) == base.port(-1))
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    co_return co_await transfer(std::move(request), "GET", QByteArray(), false,
+                                m_options.maxImageBytes);
 }
 
 // --- Session ---------------------------------------------------------------
@@ -290,7 +336,8 @@ QCoro::Task<PhotoSingleResponse> APIClient::uploadPhoto(QString token, QByteArra
     QByteArray body = buildMultipartBody(boundary, fields, filename, imageData);
     imageData.clear();
 
-    const RawReply reply = co_await transfer(std::move(request), "POST", std::move(body), true);
+    const RawReply reply = co_await transfer(std::move(request), "POST", std::move(body), true,
+                                             m_options.maxReplyBytes);
     co_return decideUploadReply(reply, readContext());
 }
 

@@ -24,6 +24,10 @@ struct ClientOptions {
     std::chrono::milliseconds idleTimeout{30'000};
     // The whole request, reply body included, must finish within this.
     std::chrono::milliseconds totalTimeout{60'000};
+    // Replies larger than this are refused ("服务器响应过大") as soon as the
+    // size is known: from Content-Length, or else from the bytes received.
+    qint64 maxReplyBytes = 32LL * 1024 * 1024;
+    qint64 maxImageBytes = 64LL * 1024 * 1024;
 };
 
 // What came back from the service before the envelope is looked at.
@@ -94,13 +98,18 @@ public:
     QCoro::Task<TeamResponse> cancelTeamRequest(QString token, QString requestId);
     QCoro::Task<TeamResponse> resetTeamCode(QString token);
 
+    // A photo file (an absolute URL from a photo record), up to maxImageBytes.
+    // The token is sent only to the service's own origin. The status is
+    // returned, not judged: the caller decodes or reports the bytes.
+    QCoro::Task<RawReply> downloadImage(QString url, QString token);
+
 private:
     // Builds and sends one request; throws APIError for an unusable URL and
     // PlatformError when the transfer fails.
     QCoro::Task<RawReply> send(QString path, QByteArray method, QString token,
                                std::optional<QJsonObject> body);
     QCoro::Task<RawReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                   bool hasBody);
+                                   bool hasBody, qint64 maxReplyBytes);
     ReadContext readContext() const { return ReadContext{m_baseURL}; }
 
     QString m_baseURL;
