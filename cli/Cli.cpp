@@ -105,7 +105,9 @@ QByteArray sessionJson(const OptString &token, const OptString &expiresAt,
 QString passwordArgument(const QString &word) {
     if (word != "-"_L1)
         return word;
-    QTextStream in(stdin);
+    // One stream for the whole run: it reads ahead, and a second "-" takes
+    // the next line.
+    static QTextStream in(stdin);
     return in.readLine();
 }
 
@@ -123,15 +125,18 @@ QCoro::Task<QByteArray> logout(Context &c) {
     co_return QByteArray("{}");
 }
 
+// Either password may be "-": read from standard input, the current one first
+// when both are.
 QCoro::Task<QByteArray> changePassword(Context &c) {
-    const PasswordChangeResponse r =
-        co_await c.client.changePassword(c.token, passwordArgument(c.arg(0)), c.arg(1));
+    const QString current = passwordArgument(c.arg(0));
+    const QString next = passwordArgument(c.arg(1));
+    const PasswordChangeResponse r = co_await c.client.changePassword(c.token, current, next);
     if (c.storedSession) {
         // Keep the stored session usable: the service may have issued a new
         // token, and biometric sign-in needs the new password.
         if (r.token)
             co_await c.session.keychain.save(*r.token, KeychainStore::Key::AuthToken);
-        co_await c.session.keychain.save(c.arg(1), KeychainStore::Key::SavedPassword);
+        co_await c.session.keychain.save(next, KeychainStore::Key::SavedPassword);
     }
     co_return sessionJson(r.token, r.expiresAt, r.member, c.showToken);
 }

@@ -84,6 +84,41 @@ private slots:
                  u"from-stdin"_s);
     }
 
+    void changePasswordReadsDashFromStandardInput_data() {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("sentCurrent");
+        QTest::addColumn<QString>("sentNext");
+        QTest::newRow("new from stdin") << u"old-pass"_s << u"-"_s << QByteArray("new-pass\n")
+                                        << u"old-pass"_s << u"new-pass"_s;
+        QTest::newRow("current from stdin") << u"-"_s << u"new-pass"_s << QByteArray("old-pass\n")
+                                            << u"old-pass"_s << u"new-pass"_s;
+        QTest::newRow("both, current first")
+            << u"-"_s << u"-"_s << QByteArray("old-pass\r\nnew-pass\n") << u"old-pass"_s
+            << u"new-pass"_s;
+    }
+
+    void changePasswordReadsDashFromStandardInput() {
+        QFETCH(QString, current);
+        QFETCH(QString, next);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, sentCurrent);
+        QFETCH(QString, sentNext);
+        ScriptedServer server;
+        server.route("PUT /api/me/password",
+                     Reply::json(200, R"({"ok":true,"data":{"token":"t2","member":{"id":"1"}}})"));
+        const Result r = runCli({u"--base-url"_s, server.baseURL(), u"--token"_s, u"t1"_s,
+                                 u"change-password"_s, current, next},
+                                QProcessEnvironment::systemEnvironment(), input);
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject sent =
+            QJsonDocument::fromJson(server.lastRequest("PUT /api/me/password").body).object();
+        QCOMPARE(sent.value(u"currentPassword"_s).toString(), sentCurrent);
+        QCOMPARE(sent.value(u"newPassword"_s).toString(), sentNext);
+        QVERIFY(!r.out.contains("t2"));
+    }
+
     // Run for real by the test that starts a private keyring (see CMakeLists).
     void sessionInCredentialStore() {
         if (!qEnvironmentVariableIsSet("QUILLORY_SECRET_SERVICE"))
