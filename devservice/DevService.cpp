@@ -39,6 +39,7 @@ DevService::DevService(ServiceConfig config)
 
 DevService::~DevService() {
     // The listener goes before the data it serves.
+    m_listener = nullptr;
     m_http.reset();
 }
 
@@ -75,6 +76,11 @@ void DevService::start() {
     }
     m_port = tcp->serverPort();
     m_http->bind(tcp);
+    m_listener = tcp;
+}
+
+int DevService::openConnections() const {
+    return m_listener ? m_listener->openConnections() : 0;
 }
 
 quint16 DevService::port() const {

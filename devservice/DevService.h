@@ -10,6 +10,7 @@ namespace quillory::dev {
 
 struct ServiceContext;
 class HttpFrontend;
+class Listener;
 
 // The reference service: one data folder, one HTTP listener, all requests
 // answered on the thread that started it (one at a time, so every change is
@@ -28,6 +29,8 @@ public:
     void start();
 
     quint16 port() const;
+    // Connections open now (0 before start).
+    int openConnections() const;
     // "http://127.0.0.1:8765"
     QString baseUrl() const;
 
@@ -37,6 +40,7 @@ public:
 private:
     std::unique_ptr<ServiceContext> m_ctx;
     std::unique_ptr<HttpFrontend> m_http;
+    Listener *m_listener = nullptr; // owned by m_http
     quint16 m_port = 0;
 };
 
