@@ -48,7 +48,7 @@ ServiceContext::ServiceContext(ServiceConfig cfg)
     }())
     , reserve(config.dataDir + u"/reserve"_s, config.reserveBytes)
     , db(preparedDatabase(config.dataDir, reserve))
-    , files(config.dataDir + u"/files"_s)
+    , files(config.dataDir + u"/files"_s, config.reserveBytes)
     , quirks(config.quirks) {
     reserve.restore();
 }

@@ -47,7 +47,7 @@ void SpaceReserve::restore() const {
     if (m_bytes <= 0 || QFile::exists(m_path))
         return;
     const qint64 free = freeBytes(QFileInfo(m_path).absolutePath());
-    if (free >= 0 && free < 4 * m_bytes)
+    if (free >= 0 && free < 2 * m_bytes)
         return;
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
@@ -70,8 +70,9 @@ void SpaceReserve::releaseIfLow() const {
         release();
 }
 
-FileStore::FileStore(QString dir)
-    : m_dir(std::move(dir)) {
+FileStore::FileStore(QString dir, qint64 headroom)
+    : m_dir(std::move(dir))
+    , m_headroom(headroom) {
     if (!QDir().mkpath(m_dir))
         throw std::runtime_error("cannot create the files folder");
     makePrivateFolder(m_dir);
@@ -87,6 +88,10 @@ bool FileStore::isValidName(const QString &name) {
 }
 
 void FileStore::write(const QString &name, const QByteArray &bytes) const {
+    // Photos never eat into the room kept for the database: with the reserve
+    // given back, the next upload would otherwise take its place.
+    if (const qint64 free = freeBytes(m_dir); free >= 0 && free < bytes.size() + m_headroom)
+        throw StorageFull("no room for a photo file");
     QSaveFile file(path(name));
     // The mode is set on the temporary before it takes the final name, so
     // the photo is never readable by others, not even for a moment.
@@ -95,7 +100,7 @@ void FileStore::write(const QString &name, const QByteArray &bytes) const {
     if (written)
         return;
     const qint64 free = freeBytes(m_dir);
-    if (free >= 0 && free < bytes.size() + 1024 * 1024)
+    if (free >= 0 && free < bytes.size() + m_headroom + 1024 * 1024)
         throw StorageFull("no room for a photo file");
     throw std::runtime_error("cannot write a photo file");
 }

@@ -46,7 +46,9 @@ private:
 // another photo's or be guessed from an id.
 class FileStore {
 public:
-    explicit FileStore(QString dir);
+    // `headroom`: bytes a photo write leaves free on the disk, for the
+    // database and the space reserve.
+    explicit FileStore(QString dir, qint64 headroom = 0);
 
     const QString &dir() const { return m_dir; }
 
@@ -70,6 +72,7 @@ public:
 
 private:
     QString m_dir;
+    qint64 m_headroom;
 };
 
 } // namespace quillory::dev

@@ -113,8 +113,21 @@ Reply updatePhoto(Call &call) {
 
 Reply deletePhoto(Call &call) {
     const PhotoRow p = photoOfCaller(call);
-    withReserve(call.ctx,
-                [&] { Sql(call.ctx.db, u"DELETE FROM photos WHERE id = ?"_s).bind(p.id).exec(); });
+    const auto deleteRow = [&] {
+        Sql(call.ctx.db, u"DELETE FROM photos WHERE id = ?"_s).bind(p.id).exec();
+    };
+    try {
+        withReserve(call.ctx, deleteRow);
+    } catch (const DatabaseError &e) {
+        if (!e.diskFull())
+            throw;
+        // The disk is full and the reserve already given: the photo's own
+        // files make the room. The member asked for them to go; should the
+        // row still stay, the next delete finds it and removes it.
+        call.ctx.files.remove(p.fileName);
+        call.ctx.files.remove(p.thumbName);
+        deleteRow();
+    }
     // The row is gone first: a crash now leaves stray files, which the next
     // start sweeps, never a row whose file is missing.
     call.ctx.files.remove(p.fileName);

@@ -12,7 +12,9 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -122,6 +124,7 @@ private slots:
     void textFieldsHaveByteCaps_data();
     void textFieldsHaveByteCaps();
     void dataFolderIsPrivateWhateverTheUmask();
+    void fullDiskKeepsDeletesAndRefusesWrites();
 };
 
 // --- Connections ---------------------------------------------------------
@@ -437,6 +440,118 @@ void TestDevServiceHardening::dataFolderIsPrivateWhateverTheUmask() {
         QCOMPARE(modeOf(f.dataDir()), 0700);
     }
     ::umask(saved);
+}
+
+namespace {
+
+// The service in its own process on a small RAM disk of its own: a user and
+// mount namespace, so no root rights are needed (where namespaces are not
+// allowed, the test is skipped). The shell obeys one word a line: "fill"
+// takes every free byte, "restart" kills the service (SIGKILL) and starts it
+// again on the same folder.
+const char kDiskScript[] = R"(
+dir=$1 bin=$2
+mount -t tmpfs -o size=12m tmpfs "$dir" || exit 77
+mkdir -m 700 "$dir/d"
+start() { "$bin" serve --data "$dir/d" --listen 127.0.0.1:0 --quiet --quota-mb 4096 "$@" & pid=$!; }
+start --seed-demo
+n=0
+while read -r word; do
+  case $word in
+    fill) n=$((n+1)); dd if=/dev/zero of="$dir/fill$n" bs=4k >/dev/null 2>&1; echo filled ;;
+    restart) kill -9 $pid; wait $pid; start ;;
+    quit) kill -9 $pid; wait $pid; exit 0 ;;
+  esac
+done
+)";
+
+class DiskService {
+public:
+    DiskService(const QString &mountPoint, const QString &password) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QUILLORY_DEMO_PASSWORD"_s, password);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(u"unshare"_s,
+                        {u"-rm"_s, u"sh"_s, u"-c"_s, QString::fromLatin1(kDiskScript), u"sh"_s,
+                         mountPoint,
+                         QStringLiteral(QUILLORY_BINARY_DIR "/devservice/quillory-devservice")});
+    }
+    ~DiskService() {
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(10'000))
+            m_process.kill();
+    }
+    // The next line starting with `prefix`, or empty when the process ended.
+    QString lineStartingWith(const QString &prefix) {
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (!m_process.waitForReadyRead(30'000))
+                return {};
+        }
+    }
+    void say(const QByteArray &word) { m_process.write(word + '\n'); }
+    int exitCode() {
+        m_process.waitForFinished(10'000);
+        return m_process.exitCode();
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+void TestDevServiceHardening::fullDiskKeepsDeletesAndRefusesWrites() {
+    QTemporaryDir mountPoint;
+    const QString password = u"disk-pass-1"_s;
+    DiskService disk(mountPoint.path(), password);
+    QString url = disk.lineStartingWith(u"http://"_s);
+    if (url.isEmpty() && disk.exitCode() == 77)
+        QSKIP("no user and mount namespaces here for a RAM disk");
+    QVERIFY(!url.isEmpty());
+
+    auto client = std::make_unique<APIClient>(url);
+    QString token = await(client->login(u"DEMO"_s, password)).token;
+    const qsizetype seeded = await(client->fetchPhotos(token)).photos.size();
+    QVERIFY(seeded >= 2);
+
+    disk.say("fill");
+    QCOMPARE(disk.lineStartingWith(u"filled"_s), u"filled"_s);
+    // Writes are refused with a clear answer, not a 500.
+    const auto upload = refusalOf(client->uploadPhoto(token, makeJpeg(400, 300), u"a.jpg"_s, {}));
+    QVERIFY(upload.has_value());
+    QCOMPARE(upload->statusCode, 507);
+    QCOMPARE(upload->code, u"DISK_FULL"_s);
+    QCOMPARE(upload->message, u"存储空间不足"_s);
+    // Deleting works and frees space; signing in works too.
+    PhotosListResponse list = await(client->fetchPhotos(token));
+    await(client->deletePhoto(token, list.photos.front().id));
+    token = await(client->login(u"DEMO"_s, password)).token;
+    QCOMPARE(await(client->fetchPhotos(token)).photos.size(), seeded - 1);
+    QVERIFY(await(client->fetchStorage(token)).storage.has_value());
+
+    // Filled again to the last byte (the reserve is spent), killed and
+    // started again: it starts, the session still works, a delete frees
+    // space, and signing in works again.
+    disk.say("fill");
+    QCOMPARE(disk.lineStartingWith(u"filled"_s), u"filled"_s);
+    client.reset();
+    disk.say("restart");
+    url = disk.lineStartingWith(u"http://"_s);
+    QVERIFY2(!url.isEmpty(), "the service did not start on a full disk");
+    client = std::make_unique<APIClient>(url);
+    list = await(client->fetchPhotos(token));
+    QCOMPARE(list.photos.size(), seeded - 1);
+    await(client->deletePhoto(token, list.photos.front().id));
+    QCOMPARE(await(client->fetchPhotos(token)).photos.size(), seeded - 2);
+    token = await(client->login(u"DEMO"_s, password)).token;
+    QCOMPARE(refusalOf(client->uploadPhoto(token, makeJpeg(400, 300), u"a.jpg"_s, {}))->statusCode,
+             507);
 }
 
 QTEST_GUILESS_MAIN(TestDevServiceHardening)
