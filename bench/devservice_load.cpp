@@ -1,9 +1,14 @@
 // Load run of the reference service: N clients on loopback list, update and
-// upload for a fixed time against a service in its own process. Afterwards
-// the service is killed (SIGKILL), started again on the same data folder and
-// every acknowledged upload and update is checked: rows, files and titles.
+// upload for a fixed time against a service in its own process, three times:
+// alone, during a login flood (wrong passwords for rotating accounts from
+// rotating loopback addresses, so the lockouts trip late and the hashing is
+// real), and while ~1070 connections sit open without sending anything.
+// Afterwards the service is killed (SIGKILL), started again on the same data
+// folder and every acknowledged upload and update is checked: rows, files and
+// titles.
 //
-//   bench_devservice_load [--clients 8] [--seconds 20] [--service PATH]
+//   bench_devservice_load [--clients 8] [--seconds 20] [--flooders 4]
+//                         [--half-open 1070] [--service PATH]
 
 #include "service/APIClient.h"
 
@@ -19,10 +24,17 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string_view>
+
+#include <sys/resource.h>
 
 using namespace quillory;
 using namespace Qt::StringLiterals;
@@ -124,6 +136,90 @@ QCoro::Task<> runClient(APIClient &client, QString token, int id, qint64 deadlin
     }
 }
 
+// Wrong passwords as fast as the service answers, each on its own
+// connection from one of 250 loopback addresses, for one of 1000 accounts.
+class LoginFlood : public QObject {
+public:
+    LoginFlood(quint16 port, int parallel)
+        : m_port(port) {
+        for (int i = 0; i < parallel; ++i)
+            launch();
+    }
+    ~LoginFlood() override { m_running = false; }
+
+    std::map<int, qint64> statuses; // status -> count (0: no answer)
+
+private:
+    void launch() {
+        const int n = m_sent++;
+        auto *socket = new QTcpSocket(this);
+        socket->bind(QHostAddress(u"127.0.0.%1"_s.arg(2 + n % 250)));
+        auto *received = new QByteArray;
+        connect(socket, &QTcpSocket::connected, socket, [socket, n] {
+            const QByteArray body = "{\"username\":\"FLOOD" + QByteArray::number(n % 1000) +
+                                    "\",\"password\":\"wrong-" + QByteArray::number(n) + "\"}";
+            socket->write("POST /api/auth/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                          "Content-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        });
+        connect(socket, &QIODevice::readyRead, socket,
+                [socket, received] { *received += socket->readAll(); });
+        const auto done = [this, socket, received] {
+            if (socket->property("done").toBool())
+                return;
+            socket->setProperty("done", true);
+            ++statuses[received->split(' ').value(1).toInt()];
+            delete received;
+            socket->deleteLater();
+            if (m_running)
+                launch();
+        };
+        connect(socket, &QTcpSocket::disconnected, this, done);
+        connect(socket, &QTcpSocket::errorOccurred, this, done);
+        socket->connectToHost(QHostAddress::LocalHost, m_port);
+    }
+
+    quint16 m_port;
+    int m_sent = 0;
+    bool m_running = true;
+};
+
+// Connections that open and then say nothing; each one the service closes
+// is opened again at once.
+class HalfOpen : public QObject {
+public:
+    HalfOpen(quint16 port, int count)
+        : m_port(port) {
+        for (int i = 0; i < count; ++i)
+            open();
+    }
+    ~HalfOpen() override { m_running = false; }
+
+    qint64 closedByService = 0;
+
+private:
+    void open() {
+        auto *socket = new QTcpSocket(this);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            ++closedByService;
+            socket->deleteLater();
+            if (m_running)
+                open();
+        });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                return;
+            socket->deleteLater();
+            if (m_running)
+                QTimer::singleShot(50, this, [this] { open(); });
+        });
+        socket->connectToHost(QHostAddress::LocalHost, m_port);
+    }
+
+    quint16 m_port;
+    bool m_running = true;
+};
+
 QCoro::Task<> runAll(std::vector<QCoro::Task<>> tasks) {
     for (auto &t : tasks)
         co_await std::move(t);
@@ -164,6 +260,8 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     int clients = 8;
     int seconds = 20;
+    int flooders = 4;
+    int halfOpen = 1070;
     QString program = QStringLiteral(QUILLORY_DEVSERVICE_PATH);
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
@@ -173,6 +271,15 @@ int main(int argc, char **argv) {
             seconds = args[i + 1].toInt();
         else if (args[i] == "--service"_L1)
             program = args[i + 1];
+        else if (args[i] == "--flooders"_L1)
+            flooders = args[i + 1].toInt();
+        else if (args[i] == "--half-open"_L1)
+            halfOpen = args[i + 1].toInt();
+    }
+    // The half-open phase needs more descriptors than the usual 1024.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     QTemporaryDir dir;
@@ -194,48 +301,82 @@ int main(int argc, char **argv) {
     }
 
     std::vector<std::unique_ptr<APIClient>> apis;
-    std::vector<ClientResult> results(size_t(clients), ClientResult{});
     std::vector<QString> tokens;
     for (int i = 0; i < clients; ++i) {
         apis.push_back(std::make_unique<APIClient>(service.baseUrl));
         tokens.push_back(wait(apis.back()->login(u"LOAD"_s, password)).token);
     }
+    const quint16 port = quint16(QUrl(service.baseUrl).port());
 
-    std::printf("service %s, %d clients, %d s\n", qPrintable(service.baseUrl), clients, seconds);
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<QCoro::Task<>> running;
-    for (int i = 0; i < clients; ++i)
-        running.push_back(runClient(*apis[size_t(i)], tokens[size_t(i)], i, seconds * 1000LL, clock,
-                                    results[size_t(i)], Texts{}));
-    QCoro::waitFor(runAll(std::move(running)));
-    const double wall = double(clock.elapsed()) / 1000.0;
-
-    OpStats list, update, upload;
+    std::printf("service %s, %d clients, %d s per phase\n", qPrintable(service.baseUrl), clients,
+                seconds);
     qint64 failures = 0;
+    qint64 uploads = 0;
     QHash<QString, QString> expected;
-    for (const ClientResult &r : results) {
-        for (auto [total, part] : {std::pair{&list, &r.list}, std::pair{&update, &r.update},
-                                   std::pair{&upload, &r.upload}}) {
-            total->count += part->count;
-            total->millis.insert(total->millis.end(), part->millis.begin(), part->millis.end());
+    for (const char *phase : {"quiet", "login flood", "half-open connections"}) {
+        std::unique_ptr<LoginFlood> flood;
+        std::unique_ptr<HalfOpen> idle;
+        if (phase == std::string_view("login flood"))
+            flood = std::make_unique<LoginFlood>(port, flooders);
+        if (phase == std::string_view("half-open connections")) {
+            idle = std::make_unique<HalfOpen>(port, halfOpen);
+            // Let the connections pile up before measuring.
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
-        failures += r.failures;
-        for (const QString &e : r.firstErrors)
-            std::printf("  failure: %s\n", qPrintable(e));
-        for (auto it = r.titles.cbegin(); it != r.titles.cend(); ++it)
-            expected.insert(it.key(), it.value());
+
+        std::vector<ClientResult> results(size_t(clients), ClientResult{});
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QCoro::Task<>> running;
+        for (int i = 0; i < clients; ++i)
+            running.push_back(runClient(*apis[size_t(i)], tokens[size_t(i)], i, seconds * 1000LL,
+                                        clock, results[size_t(i)], Texts{}));
+        QCoro::waitFor(runAll(std::move(running)));
+        const double wall = double(clock.elapsed()) / 1000.0;
+
+        OpStats list, update, upload, all;
+        qint64 phaseFailures = 0;
+        for (const ClientResult &r : results) {
+            for (auto [total, part] : {std::pair{&list, &r.list}, std::pair{&update, &r.update},
+                                       std::pair{&upload, &r.upload}}) {
+                total->count += part->count;
+                total->millis.insert(total->millis.end(), part->millis.begin(), part->millis.end());
+                all.millis.insert(all.millis.end(), part->millis.begin(), part->millis.end());
+            }
+            phaseFailures += r.failures;
+            for (const QString &e : r.firstErrors)
+                std::printf("  failure: %s\n", qPrintable(e));
+            for (auto it = r.titles.cbegin(); it != r.titles.cend(); ++it)
+                expected.insert(it.key(), it.value());
+        }
+        failures += phaseFailures;
+        uploads += upload.count;
+        const qint64 total = list.count + update.count + upload.count;
+        std::printf(
+            "[%s] members: %lld requests in %.1f s: %.1f req/s, p50 %s ms, p99 %s ms "
+            "(list %s/%s, update %s/%s, upload %s/%s), failures %lld\n",
+            phase, static_cast<long long>(total), wall, double(total) / wall,
+            qPrintable(percentile(all.millis, 0.5)), qPrintable(percentile(all.millis, 0.99)),
+            qPrintable(percentile(list.millis, 0.5)), qPrintable(percentile(list.millis, 0.99)),
+            qPrintable(percentile(update.millis, 0.5)), qPrintable(percentile(update.millis, 0.99)),
+            qPrintable(percentile(upload.millis, 0.5)), qPrintable(percentile(upload.millis, 0.99)),
+            static_cast<long long>(phaseFailures));
+        if (flood) {
+            std::printf("[%s] flood answers:", phase);
+            qint64 sum = 0;
+            for (const auto &[status, count] : flood->statuses) {
+                std::printf(" %d x%lld", status, static_cast<long long>(count));
+                sum += count;
+            }
+            std::printf(" (%.1f/s)\n", double(sum) / wall);
+        }
+        if (idle)
+            std::printf("[%s] %d held open, %lld closed by the service and reopened\n", phase,
+                        halfOpen, static_cast<long long>(idle->closedByService));
     }
-    const qint64 total = list.count + update.count + upload.count;
-    std::printf("requests %lld in %.1f s: %.1f req/s (list %lld, update %lld, upload %lld)\n",
-                static_cast<long long>(total), wall, double(total) / wall,
-                static_cast<long long>(list.count), static_cast<long long>(update.count),
-                static_cast<long long>(upload.count));
-    std::printf(
-        "latency ms p50/p95: list %s/%s, update %s/%s, upload %s/%s\n",
-        qPrintable(percentile(list.millis, 0.5)), qPrintable(percentile(list.millis, 0.95)),
-        qPrintable(percentile(update.millis, 0.5)), qPrintable(percentile(update.millis, 0.95)),
-        qPrintable(percentile(upload.millis, 0.5)), qPrintable(percentile(upload.millis, 0.95)));
     std::printf("unexpected failures: %lld\n", static_cast<long long>(failures));
 
     // Kill the service without warning, start it again, and check every
@@ -275,7 +416,7 @@ int main(int argc, char **argv) {
     const qint64 filesOnDisk = QDir(filesDir).entryList(QDir::Files).size();
     std::printf("after SIGKILL and restart: rows %lld (acknowledged uploads %lld), files %lld "
                 "(2 per row: %s)\n",
-                static_cast<long long>(photos.photos.size()), static_cast<long long>(upload.count),
+                static_cast<long long>(photos.photos.size()), static_cast<long long>(uploads),
                 static_cast<long long>(filesOnDisk),
                 filesOnDisk == 2 * photos.photos.size() ? "yes" : "NO");
     std::printf("missing rows %lld, stale titles %lld, missing files %lld, usedBytes %s sum of "
