@@ -125,6 +125,24 @@ Item {
             verify(!visibleIn(view, "leaveSection"))
         }
 
+        function test_separatorsFollowAChangedList() {
+            const view = show(ownTeam({ members: [{ id: "1", nickname: "小青", isOwner: true, isMe: true }] }))
+            verify(!findChild(view, "member-1").separatorVisible)
+            // A reply adds a member: the rows are built anew.
+            TeamFixture.setTeam(ownTeam())
+            tryVerify(() => findChild(view, "member-1") && findChild(view, "member-1").separatorVisible)
+            verify(!findChild(view, "member-2").separatorVisible)
+            TeamFixture.setTeam(ownTeam({ pendingRequests: [{ id: "9", nickname: "阿九" }] }))
+            tryVerify(() => findChild(view, "request-9") !== null)
+            verify(!findChild(view, "request-9").separatorVisible)
+            // Rows built while their section was hidden, shown by a layout switch.
+            TeamFixture.setTeam(externalTeam("大禾的空间"))
+            tryVerify(() => findChild(view, "member-3") !== null)
+            verify(findChild(view, "member-3").separatorVisible)
+            verify(findChild(view, "member-4").separatorVisible)
+            verify(!findChild(view, "member-5").separatorVisible)
+        }
+
         function test_busyDisablesTheActionsButNotCopyOrRemove() {
             const view = show(ownTeam())
             tryCompare(view.controller, "isRefreshing", false)
