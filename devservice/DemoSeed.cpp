@@ -1,6 +1,7 @@
 #include "DemoSeed.h"
 
 #include "Accounts.h"
+#include "Database.h"
 #include "Images.h"
 #include "Photos.h"
 #include "Secrets.h"
@@ -47,10 +48,11 @@ qint64 ensureAccount(ServiceContext &ctx, const QString &account, const QString 
 } // namespace
 
 DemoSeedResult seedDemo(ServiceContext &ctx, const QString &demoPassword,
-                        const QString &partnerPassword) {
+                        const QString &partnerPassword, const QString &visitorPassword) {
     DemoSeedResult result;
     const QString demoPw = demoPassword.isEmpty() ? newDemoPassword() : demoPassword;
     const QString partnerPw = partnerPassword.isEmpty() ? newDemoPassword() : partnerPassword;
+    const QString visitorPw = visitorPassword.isEmpty() ? newDemoPassword() : visitorPassword;
 
     const qint64 demoId =
         ensureAccount(ctx, u"DEMO"_s, u"小青"_s, u"青檀的照片夹"_s, demoPw, result.demoCreated);
@@ -59,6 +61,19 @@ DemoSeedResult seedDemo(ServiceContext &ctx, const QString &demoPassword,
         result.generatedDemoPassword = demoPw;
     if (result.partnerCreated && partnerPassword.isEmpty())
         result.generatedPartnerPassword = partnerPw;
+
+    const qint64 visitorId = ensureAccount(ctx, u"VISITOR"_s, u"小禾"_s, u"小禾的照片夹"_s,
+                                           visitorPw, result.visitorCreated);
+    if (result.visitorCreated) {
+        if (visitorPassword.isEmpty())
+            result.generatedVisitorPassword = visitorPw;
+        Sql(ctx.db, u"INSERT INTO join_requests(tenant_id, member_id, created_at) "
+                    u"VALUES(?, ?, ?)"_s)
+            .bind(loadMember(ctx.db, demoId).ownTenantId)
+            .bind(visitorId)
+            .bind(ctx.nowText())
+            .exec();
+    }
 
     if (!result.demoCreated)
         return result;

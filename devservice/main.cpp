@@ -31,8 +31,9 @@ const char kUsage[] =
     "\n"
     "serve listens on 127.0.0.1:8765 unless --listen says otherwise.\n"
     "add-account reads the password from standard input.\n"
-    "--seed-demo creates the accounts DEMO and PARTNER; their passwords come from\n"
-    "QUILLORY_DEMO_PASSWORD and QUILLORY_PARTNER_PASSWORD, or are generated and\n"
+    "--seed-demo creates the accounts DEMO, PARTNER and VISITOR (whose application to\n"
+    "DEMO's space waits); their passwords come from QUILLORY_DEMO_PASSWORD,\n"
+    "QUILLORY_PARTNER_PASSWORD and QUILLORY_VISITOR_PASSWORD, or are generated and\n"
     "printed once.\n";
 
 int usage(const char *problem = nullptr) {
@@ -179,7 +180,8 @@ int serve(QCoreApplication &app, const QStringList &raw) {
         if (args.flags.contains(u"--seed-demo"_s)) {
             const DemoSeedResult seeded =
                 seedDemo(service.context(), qEnvironmentVariable("QUILLORY_DEMO_PASSWORD"),
-                         qEnvironmentVariable("QUILLORY_PARTNER_PASSWORD"));
+                         qEnvironmentVariable("QUILLORY_PARTNER_PASSWORD"),
+                         qEnvironmentVariable("QUILLORY_VISITOR_PASSWORD"));
             // The one place a secret is printed: a generated demo password,
             // shown once when its account is created.
             if (!seeded.generatedDemoPassword.isEmpty())
@@ -188,7 +190,10 @@ int serve(QCoreApplication &app, const QStringList &raw) {
             if (!seeded.generatedPartnerPassword.isEmpty())
                 std::printf("demo account PARTNER, generated password: %s\n",
                             qPrintable(seeded.generatedPartnerPassword));
-            if (!seeded.demoCreated && !seeded.partnerCreated)
+            if (!seeded.generatedVisitorPassword.isEmpty())
+                std::printf("demo account VISITOR, generated password: %s\n",
+                            qPrintable(seeded.generatedVisitorPassword));
+            if (!seeded.demoCreated && !seeded.partnerCreated && !seeded.visitorCreated)
                 std::printf("demo accounts already present\n");
         }
         service.start();

@@ -123,6 +123,10 @@ public:
     // How long a toast shown from now on stays (2.2 s unless changed).
     void setToastDuration(std::chrono::milliseconds duration) { m_deps.toastDuration = duration; }
 
+    // Changes whenever a session ends: a reply that started under another
+    // value belongs to a session that is gone and must not be written back.
+    quint64 sessionGeneration() const { return m_generation; }
+
     // True after the last sign-in when the credential store took the session.
     bool lastSessionSaved() const { return m_lastSessionSaved; }
 

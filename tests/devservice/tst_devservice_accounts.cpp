@@ -37,6 +37,7 @@ private slots:
     void secretsAreStoredOnlyAsHashes();
     void addAccountCommandReadsThePasswordFromStdin();
     void demoSeedingIsCompleteAndIdempotent();
+    void demoSeedingLeavesOneApplicationWaiting();
 };
 
 void TestDevServiceAccounts::signInMatchesAccountsUpperCased_data() {
@@ -310,6 +311,40 @@ void TestDevServiceAccounts::demoSeedingIsCompleteAndIdempotent() {
     const WatermarkNamesResponse names = await(f.client().fetchWatermarkNames(token));
     QCOMPARE(names.names.size(), 2);
     QVERIFY(names.activeId.has_value());
+}
+
+void TestDevServiceAccounts::demoSeedingLeavesOneApplicationWaiting() {
+    ServiceFixture f;
+    const dev::DemoSeedResult first =
+        dev::seedDemo(f.service().context(), u"demo-pass"_s, u"partner-pass"_s, {});
+    QVERIFY(first.visitorCreated);
+    QVERIFY(first.generatedPartnerPassword.isEmpty());
+    QCOMPARE(first.generatedVisitorPassword.size(), 12);
+    const dev::DemoSeedResult again =
+        dev::seedDemo(f.service().context(), u"demo-pass"_s, u"partner-pass"_s, {});
+    QVERIFY(!again.visitorCreated && again.generatedVisitorPassword.isEmpty());
+
+    // The owner sees one application (not two after the second seeding)...
+    const QString demo = f.signIn(u"demo"_s, u"demo-pass"_s);
+    const TeamInfo team = *await(f.client().fetchTeam(demo)).team;
+    QCOMPARE(team.pendingRequestCount, 1);
+    QCOMPARE(team.pendingRequests.size(), 1);
+    QCOMPARE(team.pendingRequests.first().nickname, u"小禾"_s);
+    QCOMPARE(team.members.size(), 1);
+
+    // ...the visitor sees it as its own, waiting...
+    const QString visitor = f.signIn(u"visitor"_s, first.generatedVisitorPassword);
+    const TeamInfo visitorTeam = *await(f.client().fetchTeam(visitor)).team;
+    QVERIFY(!visitorTeam.inExternalTeam);
+    QCOMPARE(visitorTeam.myPendingRequest->tenantName, u"青檀的照片夹"_s);
+
+    // ...and the partner is still free to join.
+    const QString partner = f.signIn(u"partner"_s, u"partner-pass"_s);
+    const TeamInfo partnerTeam = *await(f.client().fetchTeam(partner)).team;
+    QVERIFY(!partnerTeam.inExternalTeam && !partnerTeam.myPendingRequest);
+    const TeamResponse joined = await(f.client().joinTeam(partner, *team.currentSpace->teamCode));
+    QVERIFY(joined.team->myPendingRequest.has_value());
+    QCOMPARE(await(f.client().fetchTeam(demo)).team->pendingRequestCount, 2);
 }
 
 QTEST_GUILESS_MAIN(TestDevServiceAccounts)

@@ -1,4 +1,4 @@
-// Renders every account and photo library screen offscreen, light and dark, at 390×844 into
+// Renders every account, photo library and team screen offscreen, light and dark, at 390×844 into
 // PNG files, for looking at (never for pixel assertions).
 #include "AppStateSingleton.h"
 #include "Appearance.h"
@@ -137,6 +137,49 @@ void shootGallery(QQmlApplicationEngine &engine, AppState &state, const QTempora
     settle(400);
 }
 
+TeamInfo demoTeam(bool external) {
+    TeamInfo team;
+    team.inExternalTeam = external;
+    if (external) {
+        team.currentSpace = TeamSpace{u"20"_s, u"大禾的照片夹"_s, u"Q7MK2P"_s};
+        team.members = {{u"3"_s, u"大禾"_s, true, false},
+                        {u"4"_s, u"阿禾"_s, false, true},
+                        {u"5"_s, u"小檀"_s, false, false}};
+        return team;
+    }
+    team.currentSpace = TeamSpace{u"10"_s, u"阿禾的照片夹"_s, u"AB3XY9"_s};
+    team.members = {{u"1"_s, u"阿禾"_s, true, true}, {u"2"_s, u"小檀"_s, false, false}};
+    team.pendingRequests = {{u"7"_s, u"小禾"_s, {}, {}}, {u"8"_s, u"青青"_s, {}, {}}};
+    team.pendingRequestCount = 2;
+    return team;
+}
+
+// The team screen pushed from the profile: the own space with two
+// applications waiting, then the layout of a member of someone else's team.
+template <typename Shoot>
+void shootTeam(QQmlApplicationEngine &engine, AppState &state, const Shoot &shoot) {
+    state.setTeam(demoTeam(false));
+    click(engine, u"teamRow"_s);
+    settle(400);
+    QObject *view = find(engine, u"teamSharingView"_s);
+    if (!view) {
+        qWarning("screenshots: no team screen");
+        return;
+    }
+    shoot(u"16-team-own"_s);
+    if (QObject *confirm = find(engine, u"removeConfirm"_s)) {
+        view->setProperty("removingMember",
+                          QVariantMap{{u"id"_s, u"2"_s}, {u"nickname"_s, u"小檀"_s}});
+        QMetaObject::invokeMethod(confirm, "open");
+    }
+    shoot(u"17-team-remove-confirm"_s);
+    closePopups(engine);
+    state.setTeam(demoTeam(true));
+    shoot(u"18-team-external"_s);
+    QMetaObject::invokeMethod(view, "goBack");
+    settle(400);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -224,7 +267,15 @@ int main(int argc, char **argv) {
             QMetaObject::invokeMethod(row, "clicked");
         shoot(u"8-change-password"_s);
         closePopups(engine);
+        // Back to the profile, from which the team screen is pushed.
+        for (QObject *o : engine.rootObjects().first()->findChildren<QObject *>()) {
+            if (o->property("title").toString() == u"账号与安全"_s &&
+                o->metaObject()->indexOfMethod("goBack()") >= 0)
+                QMetaObject::invokeMethod(o, "goBack");
+        }
+        settle(400);
 
+        shootTeam(engine, state, shoot);
         shootGallery(engine, state, dir, shoot);
     }
     return 0;

@@ -11,6 +11,8 @@ Column {
 
     width: parent ? parent.width : 0
     spacing: 6
+    // Rows added while the section was hidden count as hidden until it shows.
+    onVisibleChanged: markSeparators()
 
     StyledText {
         visible: section.header !== ""

@@ -95,7 +95,7 @@ NavigationPage {
                 clickable: true
                 separatorInset: 56
                 Accessible.name: "团队与共享"
-                onClicked: view.StackView.view.push(teamPlaceholder)
+                onClicked: view.StackView.view.push(teamPage)
                 IconBadge { symbol: "person.2.fill"; fill: Theme.orange }
                 StyledText { text: "团队与共享"; Layout.fillWidth: true }
                 CountBadge { objectName: "teamBadge"; count: view.pendingRequests }
@@ -169,8 +169,8 @@ NavigationPage {
         AccountSecurityView {}
     }
     Component {
-        id: teamPlaceholder
-        PlaceholderPage { title: "团队与共享"; symbol: "person.2.fill"; note: "团队与共享即将上线" }
+        id: teamPage
+        TeamSharingView {}
     }
     Component {
         id: watermarkPlaceholder
