@@ -106,7 +106,7 @@ NavigationPage {
                 clickable: true
                 separatorInset: 56
                 Accessible.name: "水印设置"
-                onClicked: view.StackView.view.push(watermarkPlaceholder)
+                onClicked: view.StackView.view.push(watermarkPage)
                 IconBadge { symbol: "drop.fill"; fill: Theme.brandAccent }
                 StyledText { text: "水印设置"; Layout.fillWidth: true }
                 StyledText {
@@ -173,7 +173,7 @@ NavigationPage {
         PlaceholderPage { title: "团队与共享"; symbol: "person.2.fill"; note: "团队与共享即将上线" }
     }
     Component {
-        id: watermarkPlaceholder
-        PlaceholderPage { title: "水印设置"; symbol: "drop.fill"; note: "水印设置即将上线" }
+        id: watermarkPage
+        WatermarkSettingsView {}
     }
 }

@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quillory
+
+// One watermark name: the name (semibold when active) with its "默认" tag,
+// "设默认" while it is not the default, and the checkmark when active. Swipe
+// left or open the context menu (right click, long press) to rename it or,
+// while at least two names exist, to delete it.
+ListRow {
+    id: row
+    required property var item
+    property bool active: false
+    property bool canDelete: false
+
+    signal selectRequested
+    signal makeDefaultRequested
+    signal renameRequested
+    signal deleteRequested
+
+    readonly property color blue: Theme.dark ? "#0A84FF" : "#007AFF"
+
+    objectName: "nameRow_" + item.id
+    rowSpacing: 10
+    Accessible.name: item.name
+
+    AbstractButton {
+        objectName: "nameButton"
+        Layout.fillWidth: true
+        Layout.preferredWidth: nameContent.implicitWidth
+        Layout.maximumWidth: nameContent.implicitWidth
+        Accessible.name: row.item.name
+        Accessible.role: Accessible.Button
+        onClicked: row.selectRequested()
+        contentItem: RowLayout {
+            id: nameContent
+            spacing: 10
+            StyledText {
+                objectName: "nameText"
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                text: row.item.name
+                weight: row.active ? Font.DemiBold : Font.Normal
+            }
+            Rectangle {
+                objectName: "defaultTag"
+                visible: row.item.isDefault
+                implicitWidth: tagText.implicitWidth + 12
+                implicitHeight: tagText.implicitHeight + 4
+                radius: 5
+                color: Theme.brandSoft
+                StyledText {
+                    id: tagText
+                    anchors.centerIn: parent
+                    text: "默认"
+                    textStyle: "caption2"
+                    weight: Font.DemiBold
+                    color: Theme.brandAccent
+                }
+            }
+        }
+        background: Item {}
+    }
+
+    Item { Layout.fillWidth: true }
+
+    AbstractButton {
+        objectName: "setDefaultButton"
+        visible: !row.item.isDefault
+        Accessible.name: "设默认"
+        Accessible.role: Accessible.Button
+        onClicked: row.makeDefaultRequested()
+        contentItem: StyledText {
+            text: "设默认"
+            textStyle: "caption"
+            weight: Font.Medium
+            color: Theme.brandAccent
+            opacity: parent.down ? 0.5 : 1
+        }
+        background: Item {}
+    }
+
+    Icon {
+        objectName: "activeCheckmark"
+        visible: row.active
+        symbol: "checkmark"
+        size: Theme.size("footnote")
+        color: Theme.brandAccent
+    }
+
+    swipeActions: Component {
+        Row {
+            anchors.right: parent.right
+            height: parent.height
+            Repeater {
+                model: [
+                    { key: "delete", text: "删除", fill: Theme.red, shown: row.canDelete },
+                    { key: "rename", text: "改名", fill: row.blue, shown: true }
+                ]
+                AbstractButton {
+                    required property var modelData
+                    objectName: modelData.key + "SwipeAction"
+                    visible: modelData.shown
+                    width: 74
+                    height: parent.height
+                    Accessible.name: modelData.text
+                    Accessible.role: Accessible.Button
+                    onClicked: {
+                        row.swipe.close()
+                        if (modelData.key === "delete")
+                            row.deleteRequested()
+                        else
+                            row.renameRequested()
+                    }
+                    contentItem: StyledText {
+                        text: parent.modelData.text
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle { color: parent.modelData.fill }
+                }
+            }
+        }
+    }
+
+    contextMenu: AppMenu {
+        objectName: "nameMenu"
+        NameMenuItem {
+            objectName: "menuSetDefault"
+            text: "设为默认"
+            visible: !row.item.isDefault
+            onTriggered: row.makeDefaultRequested()
+        }
+        NameMenuItem {
+            objectName: "menuRename"
+            text: "改名"
+            onTriggered: row.renameRequested()
+        }
+        NameMenuItem {
+            objectName: "menuDelete"
+            text: "删除"
+            destructive: true
+            visible: row.canDelete
+            onTriggered: row.deleteRequested()
+        }
+    }
+
+    // A menu entry in the menu's look; a hidden one takes no room.
+    component NameMenuItem: MenuItem {
+        id: entry
+        property bool destructive: false
+        height: visible ? implicitHeight : 0
+        implicitHeight: 44
+        leftPadding: 16
+        rightPadding: 16
+        Accessible.name: text
+        contentItem: StyledText {
+            text: entry.text
+            color: entry.destructive ? Theme.red : Theme.label
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle { color: entry.highlighted ? Theme.tertiaryFill : "transparent" }
+    }
+}
