@@ -93,14 +93,16 @@ ListRow {
             anchors.right: parent.right
             height: parent.height
             Repeater {
-                model: [
-                    { key: "delete", text: "删除", fill: Theme.red, shown: row.canDelete },
-                    { key: "rename", text: "改名", fill: row.blue, shown: true }
+                // "删除" only while another name would be left.
+                model: row.canDelete ? [
+                    { key: "delete", text: "删除", fill: Theme.red },
+                    { key: "rename", text: "改名", fill: row.blue }
+                ] : [
+                    { key: "rename", text: "改名", fill: row.blue }
                 ]
                 AbstractButton {
                     required property var modelData
                     objectName: modelData.key + "SwipeAction"
-                    visible: modelData.shown
                     width: 74
                     height: parent.height
                     Accessible.name: modelData.text
@@ -124,33 +126,44 @@ ListRow {
         }
     }
 
+    // Only the entries that apply are in the menu: "设为默认" while the name is
+    // not the default, "删除" while another name would be left.
     contextMenu: AppMenu {
+        id: menu
         objectName: "nameMenu"
-        NameMenuItem {
-            objectName: "menuSetDefault"
-            text: "设为默认"
-            visible: !row.item.isDefault
-            onTriggered: row.makeDefaultRequested()
-        }
-        NameMenuItem {
-            objectName: "menuRename"
-            text: "改名"
-            onTriggered: row.renameRequested()
-        }
-        NameMenuItem {
-            objectName: "menuDelete"
-            text: "删除"
-            destructive: true
-            visible: row.canDelete
-            onTriggered: row.deleteRequested()
+        Instantiator {
+            model: {
+                const entries = []
+                if (!row.item.isDefault)
+                    entries.push({ key: "default", text: "设为默认" })
+                entries.push({ key: "rename", text: "改名" })
+                if (row.canDelete)
+                    entries.push({ key: "delete", text: "删除" })
+                return entries
+            }
+            delegate: NameMenuItem {
+                required property var modelData
+                objectName: "menu_" + modelData.key
+                text: modelData.text
+                destructive: modelData.key === "delete"
+                onTriggered: {
+                    if (modelData.key === "default")
+                        row.makeDefaultRequested()
+                    else if (modelData.key === "rename")
+                        row.renameRequested()
+                    else
+                        row.deleteRequested()
+                }
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 
-    // A menu entry in the menu's look; a hidden one takes no room.
+    // A menu entry in the menu's look.
     component NameMenuItem: MenuItem {
         id: entry
         property bool destructive: false
-        height: visible ? implicitHeight : 0
         implicitHeight: 44
         leftPadding: 16
         rightPadding: 16
