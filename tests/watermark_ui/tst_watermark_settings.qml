@@ -103,6 +103,21 @@ Item {
             compare(findChild(plainRow, "nameText").font.weight, Font.Normal)
         }
 
+        // A new list from the service replaces the rows: separators stay
+        // between them, and a name that turns semibold is not cut short.
+        function test_rowsAfterNewList() {
+            const view = makeView(2)
+            WatermarkFixture.setNames(3)
+            WatermarkFixture.setActive("3")
+            tryVerify(() => rowOf(view, "3") !== null)
+            for (const id of ["1", "2", "3"])
+                tryVerify(() => rowOf(view, id).separatorVisible)
+            verify(!findChild(view, "addRow").separatorVisible)
+            const text = findChild(rowOf(view, "3"), "nameText")
+            compare(text.font.weight, Font.DemiBold)
+            compare(text.width, text.implicitWidth)
+        }
+
         function test_customFieldOnlyForCustom_data() {
             return [
                 { tag: "none", index: 0, shown: false },

@@ -26,27 +26,25 @@ ListRow {
 
     AbstractButton {
         objectName: "nameButton"
-        Layout.fillWidth: true
-        Layout.preferredWidth: nameContent.implicitWidth
-        Layout.maximumWidth: nameContent.implicitWidth
         Accessible.name: row.item.name
         Accessible.role: Accessible.Button
         onClicked: row.selectRequested()
-        contentItem: RowLayout {
-            id: nameContent
+        contentItem: Row {
             spacing: 10
             StyledText {
                 objectName: "nameText"
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                anchors.verticalCenter: parent.verticalCenter
+                // Room is left for the tag, "设默认" and the checkmark.
+                width: Math.min(implicitWidth, Math.max(0, row.width - 190))
                 text: row.item.name
                 weight: row.active ? Font.DemiBold : Font.Normal
             }
             Rectangle {
                 objectName: "defaultTag"
+                anchors.verticalCenter: parent.verticalCenter
                 visible: row.item.isDefault
-                implicitWidth: tagText.implicitWidth + 12
-                implicitHeight: tagText.implicitHeight + 4
+                width: tagText.implicitWidth + 12
+                height: tagText.implicitHeight + 4
                 radius: 5
                 color: Theme.brandSoft
                 StyledText {

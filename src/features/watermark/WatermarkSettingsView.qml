@@ -52,12 +52,16 @@ NavigationPage {
         }
 
         ListSection {
+            id: namesSection
             objectName: "namesSection"
             header: controller.namesHeader
 
             Repeater {
                 objectName: "nameRows"
                 model: AppState.watermarkNames
+                // A new list replaces every row; the separators are placed again.
+                onItemAdded: Qt.callLater(namesSection.markSeparators)
+                onItemRemoved: Qt.callLater(namesSection.markSeparators)
                 WatermarkNameRow {
                     required property var modelData
                     item: modelData
