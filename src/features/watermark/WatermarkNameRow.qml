@@ -98,27 +98,30 @@ ListRow {
                 ] : [
                     { key: "rename", text: "改名", fill: row.blue }
                 ]
-                AbstractButton {
+                // The swipe delegate takes the presses on its actions and
+                // reports a click through the attached signal.
+                Rectangle {
+                    id: action
                     required property var modelData
                     objectName: modelData.key + "SwipeAction"
                     width: 74
                     height: parent.height
+                    color: modelData.fill
+                    opacity: SwipeDelegate.pressed ? 0.8 : 1
                     Accessible.name: modelData.text
                     Accessible.role: Accessible.Button
-                    onClicked: {
+                    SwipeDelegate.onClicked: {
                         row.swipe.close()
                         if (modelData.key === "delete")
                             row.deleteRequested()
                         else
                             row.renameRequested()
                     }
-                    contentItem: StyledText {
-                        text: parent.modelData.text
+                    StyledText {
+                        anchors.centerIn: parent
+                        text: action.modelData.text
                         color: "white"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
                     }
-                    background: Rectangle { color: parent.modelData.fill }
                 }
             }
         }
