@@ -11,11 +11,16 @@ Item {
 
     Component { id: viewComponent; WatermarkSettingsView { anchors.fill: parent } }
 
+    SignalSpy { id: renameSpy; signalName: "renameRequested" }
+
     TestCase {
         name: "WatermarkSettingsView"
         when: windowShown
 
-        function init() { WatermarkFixture.reset() }
+        function init() {
+            WatermarkFixture.reset()
+            renameSpy.clear()
+        }
 
         function makeView(names) {
             WatermarkFixture.setNames(names)
@@ -72,6 +77,11 @@ Item {
             row.swipe.open(SwipeDelegate.Right)
             tryVerify(() => findChild(row, "renameSwipeAction") !== null)
             compare(findChild(row, "deleteSwipeAction") !== null, data.offered)
+            // A tap on an action reaches the row (the swipe delegate takes the press).
+            tryCompare(row.swipe, "complete", true)
+            renameSpy.target = row
+            mouseClick(findChild(row, "renameSwipeAction"))
+            tryCompare(renameSpy, "count", 1)
 
             compare(menuTexts(row), data.offered ? ["改名", "删除"] : ["改名"])
             if (data.offered) {
