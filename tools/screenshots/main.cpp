@@ -4,6 +4,7 @@
 #include "Appearance.h"
 #include "QmlModule.h"
 #include "features/gallery/GalleryScreen.h"
+#include "features/watermark/WatermarkStyleAutoSave.h"
 #include "records/AccountRecords.h"
 #include "records/PhotoRecords.h"
 #include "records/TeamRecords.h"
@@ -180,6 +181,49 @@ void shootTeam(QQmlApplicationEngine &engine, AppState &state, const Shoot &shoo
     settle(400);
 }
 
+// Style changes of the shots are never saved: nothing listens, and the
+// failure's toast would cover the next screens.
+class HeldTimer final : public DebounceTimer {
+public:
+    void start(std::chrono::milliseconds, std::function<void()>) override {}
+    void cancel() override {}
+    bool isActive() const override { return false; }
+};
+
+// The watermark settings screen pushed from the profile: the sample on the
+// dark canvas, the custom second line on the light one, the rename alert.
+template <typename Shoot>
+void shootWatermarkSettings(QQmlApplicationEngine &engine, const Shoot &shoot) {
+    click(engine, u"watermarkRow"_s);
+    settle(400);
+    QObject *view = find(engine, u"watermarkSettingsView"_s);
+    if (!view) {
+        qWarning("screenshots: no watermark settings");
+        return;
+    }
+    shoot(u"19-watermark-settings"_s);
+    auto *controller = view->property("controller").value<QObject *>();
+    controller->setProperty("previewDarkBg", false);
+    controller->setProperty("contentModeIndex", 3);
+    controller->setProperty("contentText", u"仅供家人浏览"_s);
+    QObject *list = view->findChild<QObject *>(u"watermarkList"_s);
+    if (list)
+        list->setProperty("contentY", 330);
+    shoot(u"20-watermark-custom-light"_s);
+    QMetaObject::invokeMethod(view, "startRename",
+                              Q_ARG(QVariant, QVariant::fromValue(QVariantMap{
+                                                  {u"id"_s, u"2"_s}, {u"name"_s, u"青檀集"_s}})));
+    shoot(u"21-watermark-rename"_s);
+    closePopups(engine);
+    if (list)
+        list->setProperty("contentY", 0);
+    // Back to the style the other screens are shot with.
+    controller->setProperty("contentModeIndex", 1);
+    controller->setProperty("previewDarkBg", true);
+    QMetaObject::invokeMethod(view, "goBack");
+    settle(400);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -207,6 +251,7 @@ int main(int argc, char **argv) {
         NoBiometricAuthenticator biometrics;
         AppState state({&client, &keychain, &preferences, &biometrics});
         AppStateSingleton::setInstance(&state);
+        new WatermarkStyleAutoSave(&state, std::make_unique<HeldTimer>());
 
         QQmlApplicationEngine engine;
         engine.addImportPath(u"qrc:/"_s);
@@ -245,6 +290,7 @@ int main(int argc, char **argv) {
         team.pendingRequestCount = 2;
         state.setTeam(team);
         state.setWatermarkNames({{u"1"_s, u"阿禾"_s, true}, {u"2"_s, u"青檀集"_s, false}});
+        state.setActiveWatermarkNameId(u"1"_s);
         state.showToast(u"空间名称已更新"_s);
         settle(300);
         if (QObject *tabs = find(engine, u"mainTabs"_s))
@@ -260,6 +306,7 @@ int main(int argc, char **argv) {
         shoot(u"6-logout-confirm"_s);
         if (QObject *confirm = find(engine, u"logoutConfirm"_s))
             QMetaObject::invokeMethod(confirm, "close");
+        shootWatermarkSettings(engine, shoot);
         click(engine, u"securityRow"_s);
         settle(400);
         shoot(u"7-account-security"_s);

@@ -106,7 +106,7 @@ NavigationPage {
                 clickable: true
                 separatorInset: 56
                 Accessible.name: "水印设置"
-                onClicked: view.StackView.view.push(watermarkPlaceholder)
+                onClicked: view.StackView.view.push(watermarkPage)
                 IconBadge { symbol: "drop.fill"; fill: Theme.brandAccent }
                 StyledText { text: "水印设置"; Layout.fillWidth: true }
                 StyledText {
@@ -173,7 +173,7 @@ NavigationPage {
         TeamSharingView {}
     }
     Component {
-        id: watermarkPlaceholder
-        PlaceholderPage { title: "水印设置"; symbol: "drop.fill"; note: "水印设置即将上线" }
+        id: watermarkPage
+        WatermarkSettingsView {}
     }
 }
