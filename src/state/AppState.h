@@ -129,9 +129,6 @@ public:
 
     // True after the last sign-in when the credential store took the session.
     bool lastSessionSaved() const { return m_lastSessionSaved; }
-    // Changes whenever the session is cleared; work started under an older
-    // value must not write its result back.
-    quint64 sessionGeneration() const { return m_generation; }
 
     static bool isSessionExpired(const std::exception_ptr &error);
     static QString normalizedAccount(const QString &account);
