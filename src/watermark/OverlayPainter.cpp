@@ -1,8 +1,8 @@
 #include "OverlayPainter.h"
 
+#include "Colors.h"
 #include "WatermarkEngine.h"
 #include "WatermarkText.h"
-#include "state/Colors.h"
 
 #include <QPainter>
 
@@ -22,7 +22,7 @@ void paintOverlay(QPainter &painter, QSizeF size, const QString &title, const QS
     const QString t = title.isEmpty() ? u"水印"_s : title;
     const WatermarkEngine::RenderParams p =
         WatermarkEngine::buildRenderParams(settings, t, subtitle, 1.0);
-    const QColor base = colors::fromHex(p.colorHex);
+    const QColor base = colorFromHex(p.colorHex);
     QColor titleColor = base;
     titleColor.setAlphaF(float(p.opacity));
     QColor subColor = base;

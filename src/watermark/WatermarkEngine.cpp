@@ -1,11 +1,11 @@
 #include "WatermarkEngine.h"
 
+#include "Colors.h"
 #include "LargeImage.h"
 #include "WatermarkShadow.h"
 #include "WatermarkText.h"
 #include "platform/PhotoLibrary.h"
 #include "service/APIError.h"
-#include "state/Colors.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -68,29 +68,15 @@ RenderParams buildRenderParams(const WatermarkSettings &settings, const QString 
     return p;
 }
 
-namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb parseColor(const QString &hex) {
-    const quint64 v = scanHexColorValue(hex);
-    return {int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
-}
-
-} // namespace
-
 QColor uiColor(const QString &hex, double alpha) {
-    const Rgb c = parseColor(hex);
-    QColor color(c.r, c.g, c.b);
+    QColor color = watermark::colorFromScannedHex(hex);
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return color;
 }
 
 QColor shadowColor(const QString &hex) {
-    const Rgb c = parseColor(hex);
-    const double luminance = (0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 255;
+    const QColor c = watermark::colorFromScannedHex(hex);
+    const double luminance = (0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue()) / 255;
     QColor color = luminance > 0.55 ? QColor(0, 0, 0) : QColor(255, 255, 255);
     color.setAlphaF(luminance > 0.55 ? 0.38f : 0.30f);
     return color;
