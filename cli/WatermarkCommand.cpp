@@ -1,5 +1,6 @@
 #include "WatermarkCommand.h"
 
+#include "platform/JpegWriter.h"
 #include "service/APIError.h"
 #include "watermark/ExportDecoder.h"
 #include "watermark/WatermarkEngine.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -121,11 +121,10 @@ int run(const Options &o) {
     QSaveFile file(o.out);
     if (!file.open(QIODevice::WriteOnly))
         return fail(o.out + u": "_s + file.errorString());
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(92);
-    if (!writer.write(output)) {
+    QString problem;
+    if (!writeJpeg(&file, output, kExportJpegQuality, &problem)) {
         file.cancelWriting();
-        return fail(o.out + u": "_s + writer.errorString());
+        return fail(o.out + u": "_s + problem);
     }
     if (!file.commit())
         return fail(o.out + u": "_s + file.errorString());

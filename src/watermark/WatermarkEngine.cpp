@@ -4,14 +4,8 @@
 #include "LargeImage.h"
 #include "WatermarkShadow.h"
 #include "WatermarkText.h"
-#include "platform/PhotoLibrary.h"
-#include "service/APIError.h"
 
-#include <QBuffer>
-#include <QCoroFuture>
-#include <QImageWriter>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -194,39 +188,6 @@ QImage composeWatermarkedImage(QImage &&source, const QString &title, const QStr
         paintTiles(painter, titleColor, subColor);
     }
     return canvas;
-}
-
-QByteArray encodeJpeg(const QImage &image) {
-    if (image.isNull())
-        return {};
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    if (!writer.write(image))
-        return {};
-    return data;
-}
-
-QCoro::Task<> saveToPhotoLibrary(QImage image, PhotoLibrary &library) {
-    const PhotoLibrary::Access access = co_await library.requestAddOnlyAccess();
-    if (access != PhotoLibrary::Access::Authorized && access != PhotoLibrary::Access::Limited)
-        throw APIError(u"PHOTO_PERMISSION"_s, u"请在系统设置中允许访问相册以保存水印图"_s, 0);
-
-    // Encoding a full export takes longer than a frame: keep it off this thread.
-    // The function and its argument, not a lambda capturing `image`: g++ 12
-    // destroys such a capture of a coroutine parameter once too often.
-    const QByteArray data = co_await QtConcurrent::run(&encodeJpeg, image);
-    if (data.isEmpty())
-        throw APIError(u"ENCODE_ERROR"_s, u"图片编码失败"_s, 0);
-
-    co_await library.addPhoto(data);
-}
-
-QCoro::Task<> saveToPhotoLibrary(QImage image) {
-    FolderPhotoLibrary library(FolderPhotoLibrary::configuredFolder());
-    co_await saveToPhotoLibrary(std::move(image), library);
 }
 
 } // namespace quillory::WatermarkEngine

@@ -7,11 +7,7 @@
 #include <QSize>
 #include <QString>
 
-#include <QCoroTask>
-
 namespace quillory {
-
-class PhotoLibrary;
 
 namespace WatermarkEngine {
 
@@ -59,16 +55,6 @@ QImage composeWatermarkedImage(const QImage &source, const QString &title, const
                                const WatermarkSettings &settings);
 QImage composeWatermarkedImage(QImage &&source, const QString &title, const QString &subtitle,
                                const WatermarkSettings &settings);
-
-// JPEG at quality 92; empty when the image cannot be encoded.
-QByteArray encodeJpeg(const QImage &image);
-
-// Stores `image` as a new JPEG photo in `library`. Fails with APIError
-// "PHOTO_PERMISSION" when add access is refused (before anything is encoded),
-// "ENCODE_ERROR" when encoding gives no data, or with the library's own error.
-QCoro::Task<> saveToPhotoLibrary(QImage image, PhotoLibrary &library);
-// The same with the device's photo library.
-QCoro::Task<> saveToPhotoLibrary(QImage image);
 
 } // namespace WatermarkEngine
 
