@@ -1,16 +1,14 @@
 #include "Cli.h"
 
+#include "platform/PhotoImport.h"
 #include "records/DateFormatters.h"
 #include "service/APIClient.h"
 #include "service/AppConfig.h"
 #include "service/Outcome.h"
 #include "state/AppState.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 
 #include <functional>
 
@@ -136,29 +134,17 @@ QCoro::Task<QByteArray> changePassword(Context &c) {
     co_return sessionJson(r.token, r.expiresAt, r.member, c.showToken);
 }
 
-// A JPEG goes out as it is; any other image is decoded (upright) and encoded
-// as a JPEG at quality 90.
+// The same import as the upload sheet's: upright, transparency on white,
+// JPEG at quality 90.
 QByteArray jpegBytes(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(u"无法读取文件：%1"_s.arg(path).toStdString());
-    const QByteArray data = file.readAll();
-    if (data.startsWith("\xFF\xD8\xFF"))
-        return data;
-    QBuffer input;
-    input.setData(data);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
+    file.close();
+    std::optional<ImportedImage> imported = importImage(path);
+    if (!imported)
         throw std::runtime_error(u"无法解码图片：%1"_s.arg(path).toStdString());
-    QBuffer output;
-    output.open(QIODevice::WriteOnly);
-    QImageWriter writer(&output, "jpeg");
-    writer.setQuality(90);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
-        throw std::runtime_error(u"无法编码图片：%1"_s.arg(path).toStdString());
-    return output.data();
+    return std::move(imported->jpegData);
 }
 
 QCoro::Task<QByteArray> upload(Context &c) {

@@ -1,12 +1,10 @@
 #include "PhotoImport.h"
 
+#include "JpegWriter.h"
 #include "records/Flexible.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace quillory {
@@ -15,30 +13,29 @@ namespace {
 constexpr int kThumbnailSide = 162; // 54 points at 3x
 }
 
-std::optional<UploadDraftItem> importImageFile(const QString &path, const QString &title) {
+std::optional<ImportedImage> importImage(const QString &path) {
     QImageReader reader(path);
-    reader.setAutoTransform(true); // upright, as the camera meant it
-    QImage image = reader.read();
-    if (image.isNull())
+    reader.setAutoTransform(true);
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
         return std::nullopt;
-    if (image.hasAlphaChannel()) {
-        // JPEG has no transparency: flatten onto white rather than black.
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, image);
-        image = flat;
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    if (!writer.write(image))
+    ImportedImage imported;
+    imported.image = flattenedOnWhite(decoded);
+    imported.jpegData = encodeJpeg(imported.image, kUploadJpegQuality);
+    if (imported.jpegData.isEmpty())
+        return std::nullopt;
+    return imported;
+}
+
+std::optional<UploadDraftItem> importImageFile(const QString &path, const QString &title) {
+    std::optional<ImportedImage> imported = importImage(path);
+    if (!imported)
         return std::nullopt;
     UploadDraftItem draft;
     draft.id = newRecordId();
-    draft.thumbnail = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatioByExpanding,
-                                   Qt::SmoothTransformation);
-    draft.jpegData = buffer.data();
+    draft.thumbnail = imported->image.scaled(
+        kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    draft.jpegData = std::move(imported->jpegData);
     draft.title = title;
     return draft;
 }
