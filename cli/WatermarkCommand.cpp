@@ -1,7 +1,7 @@
 #include "WatermarkCommand.h"
 
 #include "platform/JpegWriter.h"
-#include "service/APIError.h"
+#include "state/FailureText.h"
 #include "watermark/ExportDecoder.h"
 #include "watermark/WatermarkEngine.h"
 #include "watermark/WatermarkText.h"
@@ -110,8 +110,8 @@ int run(const Options &o) {
     QImage photo;
     try {
         photo = decoding.get();
-    } catch (const APIError &error) {
-        return fail(o.in + u": "_s + error.message);
+    } catch (const watermark::ExportError &error) {
+        return fail(o.in + u": "_s + failureText(error));
     }
     const QImage output =
         WatermarkEngine::composeWatermarkedImage(std::move(photo), o.title, o.subtitle, o.settings);

@@ -1,5 +1,6 @@
 #include "AppState.h"
 
+#include "FailureText.h"
 #include "records/Text.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
@@ -427,6 +428,8 @@ void AppState::handleError(const std::exception_ptr &error, const QString &fallb
         } else {
             showToast(e.message);
         }
+    } catch (const watermark::ExportError &e) {
+        showToast(failureText(e));
     } catch (const std::exception &e) {
         const QString description = describeError(e);
         showToast(description.isEmpty() ? fallback : description);

@@ -1,5 +1,5 @@
-#include "service/APIError.h"
 #include "watermark/ExportDecoder.h"
+#include "watermark/ExportError.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -122,10 +122,8 @@ private slots:
         try {
             WatermarkEngine::decodePhotoForExport(data);
             QFAIL("decoded bad data");
-        } catch (const APIError &error) {
-            QCOMPARE(error.code, u"DECODE_ERROR"_s);
-            QCOMPARE(error.message, u"图片解码失败"_s);
-            QCOMPARE(error.statusCode, 0);
+        } catch (const watermark::ExportError &error) {
+            QCOMPARE(error.kind, watermark::ExportError::Kind::Decode);
         }
     }
 };
