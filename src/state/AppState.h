@@ -1,8 +1,8 @@
 #pragma once
 
 #include "KeychainStore.h"
-#include "PhotoListModel.h"
 #include "Preferences.h"
+#include "library/PhotoListModel.h"
 #include "platform/BiometricAuthenticator.h"
 #include "records/PhotoRecords.h"
 #include "records/TeamRecords.h"
@@ -83,8 +83,7 @@ public:
     bool faceIDEnabled() const { return m_faceIDEnabled; }
 
     bool isSignedIn() const { return m_token && !m_token->isEmpty(); }
-    // Album names of the photos: trimmed, without blanks and duplicates, in
-    // the locale's collation order.
+    // Album names of the photos (gallery::uniqueAlbums), for the screens.
     QStringList uniqueAlbums() const;
     // The title line of every watermark.
     QString activeWatermarkTitle() const;
