@@ -39,7 +39,6 @@ struct AppStateDeps {
 // arrives after the session was cleared is dropped, never written back.
 class AppState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString token READ qmlToken NOTIFY tokenChanged)
     Q_PROPERTY(QVariant member READ qmlMember NOTIFY memberChanged)
     Q_PROPERTY(QVariant tenant READ qmlTenant NOTIFY tenantChanged)
     Q_PROPERTY(quillory::PhotoListModel *photos READ photoModel NOTIFY photosChanged)
@@ -54,7 +53,8 @@ class AppState : public QObject {
     Q_PROPERTY(QString toastMessage READ qmlToastMessage NOTIFY toastMessageChanged)
     Q_PROPERTY(
         bool faceIDEnabled READ faceIDEnabled WRITE setFaceIDEnabled NOTIFY faceIDEnabledChanged)
-    // Derived
+    // Derived. The token itself is not a property: QML learns only whether
+    // there is a session.
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY tokenChanged)
     Q_PROPERTY(QStringList uniqueAlbums READ uniqueAlbums NOTIFY photosChanged)
     Q_PROPERTY(
@@ -148,7 +148,6 @@ signals:
     void activeWatermarkTitleChanged();
 
 private:
-    QString qmlToken() const { return m_token.value_or(QString()); }
     QVariant qmlMember() const;
     QVariant qmlTenant() const;
     QVariantList qmlWatermarkNames() const;

@@ -197,6 +197,16 @@ private slots:
         QCOMPARE(f.state->watermarkSettings().density, 70.0); // the style stays
     }
 
+    // Screens see whether there is a session, never the token itself.
+    void noTokenForScreens() {
+        const QMetaObject &meta = AppState::staticMetaObject;
+        QCOMPARE(meta.indexOfProperty("token"), -1);
+        QVERIFY(meta.indexOfProperty("isSignedIn") >= 0);
+        for (int i = 0; i < meta.propertyCount(); ++i)
+            QVERIFY2(!QByteArray(meta.property(i).name()).contains("oken"),
+                     meta.property(i).name());
+    }
+
     void handleError_data() {
         QTest::addColumn<int>("kind"); // 0 APIError, 1 PlatformError, 2 ExportError
         QTest::addColumn<QString>("code");
