@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "LargeImage.h"
+#include "TilePainter.h"
 #include "WatermarkShadow.h"
 #include "WatermarkText.h"
 
@@ -9,13 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace quillory::WatermarkEngine {
 
 using namespace Qt::StringLiterals;
-using watermark::LineRole;
-using watermark::TextLine;
 
 double estimateTextWidth(QStringView text, double fontSize) {
     double shares = 0;
@@ -130,63 +128,24 @@ QImage composeWatermarkedImage(QImage &&source, const QString &title, const QStr
     QImage canvas = prepareCanvas(std::move(source), out);
 
     const double s = exportScale(out);
-    const RenderParams p = buildRenderParams(settings, title, subtitle, s);
-    const TextLine titleLine(title, LineRole::Title, p.titleSize);
-    const TextLine subLine =
-        subtitle.isEmpty() ? TextLine() : TextLine(subtitle, LineRole::Subtitle, p.subSize);
-    const double subTop = 0.72 * p.titleSize;
-
-    const double cw = out.width();
-    const double ch = out.height();
-    const double diagonal = std::hypot(cw, ch);
-    const double angle = p.angle * std::numbers::pi / 180;
-    const double cosA = std::cos(angle);
-    const double sinA = std::sin(angle);
+    const watermark::TileGrid grid(QSizeF(out), title, subtitle, settings, s,
+                                   watermark::kExportTiles);
+    if (grid.isEmpty())
+        return canvas;
+    const RenderParams &p = grid.params();
     const double blurRadius = std::max(2 * s, 0.22 * p.titleSize);
+    // The shadow reaches past the text by its offset and blur.
+    const double margin = 2 * blurRadius + s;
 
-    // A tile whose text and shadow cannot reach the canvas is skipped.
-    const double tileReach =
-        std::hypot(std::max(titleLine.width(), subLine.width()) / 2,
-                   std::max(titleLine.height() / 2, subTop + subLine.height())) +
-        2 * blurRadius + s;
-    const auto tileVisible = [&](double cx, double y) {
-        const double dx = cx * cosA - y * sinA + cw / 2;
-        const double dy = cx * sinA + y * cosA + ch / 2;
-        return dx > -tileReach && dx < cw + tileReach && dy > -tileReach && dy < ch + tileReach;
-    };
+    const watermark::TextShadow shadow{shadowColor(p.colorHex), s, blurRadius};
+    watermark::drawTextShadow(canvas, shadow, [&](QPainter &painter) {
+        grid.paint(painter, grid.titleColor(), grid.subtitleColor(), margin);
+    });
 
-    const auto paintTiles = [&](QPainter &painter, const QColor &titleColor,
-                                const QColor &subColor) {
-        painter.translate(cw / 2, ch / 2);
-        painter.rotate(p.angle);
-        painter.setPen(titleColor);
-        watermark::forEachTile(diagonal, p.gapX, p.gapY, [&](double cx, double y, int) {
-            if (tileVisible(cx, y))
-                titleLine.draw(painter,
-                               QPointF(cx - titleLine.width() / 2, y - titleLine.height() / 2));
-        });
-        if (subLine.isEmpty())
-            return;
-        painter.setPen(subColor);
-        watermark::forEachTile(diagonal, p.gapX, p.gapY, [&](double cx, double y, int) {
-            if (tileVisible(cx, y))
-                subLine.draw(painter, QPointF(cx - subLine.width() / 2, y + subTop));
-        });
-    };
-
-    const QColor titleColor = uiColor(p.colorHex, p.opacity);
-    const QColor subColor = uiColor(p.colorHex, p.opacity * 0.76);
-
-    if (!titleLine.isEmpty() || !subLine.isEmpty()) {
-        const watermark::TextShadow shadow{shadowColor(p.colorHex), s, blurRadius};
-        watermark::drawTextShadow(
-            canvas, shadow, [&](QPainter &painter) { paintTiles(painter, titleColor, subColor); });
-
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        paintTiles(painter, titleColor, subColor);
-    }
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    grid.paint(painter, grid.titleColor(), grid.subtitleColor(), margin);
     return canvas;
 }
 
