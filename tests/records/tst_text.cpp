@@ -1,3 +1,4 @@
+#include "records/ByteFormat.h"
 #include "records/DateFormatters.h"
 #include "records/JsonWriter.h"
 #include "records/Text.h"
@@ -76,7 +77,7 @@ private slots:
     void formatBytes() {
         QFETCH(qint64, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(DateFormatters::formatBytes(bytes), expected);
+        QCOMPARE(quillory::formatBytes(bytes), expected);
     }
 
     void dateFormatters() {
