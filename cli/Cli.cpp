@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "WatermarkCommand.h"
 
 #include "platform/PhotoImport.h"
 #include "records/DateFormatters.h"
@@ -354,8 +355,7 @@ QString usage() {
         u"commands:\n"_s;
     for (const Command &c : commands())
         text += usageLine(c) + u'\n';
-    text += u"  watermark IN OUT [--title T] [--subtitle S] [--density D] [--title-size S] "_s
-            u"[--opacity O] [--angle A] [--color C]\n"_s;
+    text += u"  "_s + watermarkSynopsis() + u'\n';
     return text;
 }
 

@@ -22,16 +22,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const usageText =
-    "usage: quillory-cli watermark IN OUT [--title T] [--subtitle S] [--density D]\n"
-    "                              [--title-size S] [--opacity O] [--angle A] [--color C]\n"
-    "Writes a watermarked copy of the photo IN to OUT (JPEG, quality 92, at most 2400\n"
-    "pixels on the long side) and prints its size as WxH.\n";
-
 int usage(const QString &problem) {
     if (!problem.isEmpty())
         std::fprintf(stderr, "quillory-cli watermark: %s\n", qUtf8Printable(problem));
-    std::fputs(usageText, stderr);
+    const QString text =
+        u"usage: quillory-cli "_s + watermarkSynopsis() +
+        u"\nWrites a watermarked copy of the photo IN to OUT (JPEG, quality 92, at most 2400\n"_s
+        u"pixels on the long side) and prints its size as WxH.\n"_s;
+    std::fputs(qUtf8Printable(text), stderr);
     return 2;
 }
 
@@ -141,6 +139,11 @@ void dropQtNotices(QtMsgType type, const QMessageLogContext &, const QString &me
 }
 
 } // namespace
+
+QString watermarkSynopsis() {
+    return u"watermark IN OUT [--title T] [--subtitle S] [--density D] [--title-size S] "_s
+           u"[--opacity O] [--angle A] [--color C]"_s;
+}
 
 int runWatermarkCommand(const QStringList &args) {
     const QtMessageHandler previousHandler = qInstallMessageHandler(dropQtNotices);
