@@ -150,9 +150,8 @@ QByteArray jpegBytes(const QString &path) {
 
 QCoro::Task<QByteArray> upload(Context &c) {
     const QString path = c.arg(0);
-    const QString date =
-        c.args.option(u"date"_s, DateFormatters::ymd().format(QDate::currentDate()));
-    if (!DateFormatters::ymd().parseDate(date))
+    const QString date = c.args.option(u"date"_s, dates::ymd().format(QDate::currentDate()));
+    if (!dates::ymd().parseDate(date))
         throw UsageError(u"--date takes a date written yyyy-MM-dd"_s);
     QByteArray image = jpegBytes(path);
     const QFileInfo info(path);
@@ -418,8 +417,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
                 throw UsageError(u"%1 needs --%2"_s.arg(name, required));
 
         if (!baseURL.isEmpty())
-            AppConfig::setBaseURLOverride(baseURL);
-        APIClient client(AppConfig::baseURL());
+            config::setBaseURLOverride(baseURL);
+        APIClient client(config::baseURL());
         Session session(client);
         const bool storedSession = command.needsToken && token.isEmpty();
         if (storedSession) {

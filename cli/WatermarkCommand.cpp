@@ -102,8 +102,8 @@ int run(const Options &o) {
 
     // Decoding needs no fonts: it runs on a second core while this thread,
     // which draws the text later, sets up its fonts.
-    auto decoding = std::async(std::launch::async,
-                               [&data] { return WatermarkEngine::decodePhotoForExport(data); });
+    auto decoding =
+        std::async(std::launch::async, [&data] { return watermark::decodePhotoForExport(data); });
     watermark::warmUpFonts();
     QImage photo;
     try {
@@ -112,7 +112,7 @@ int run(const Options &o) {
         return fail(o.in + u": "_s + failureText(error));
     }
     const QImage output =
-        WatermarkEngine::composeWatermarkedImage(std::move(photo), o.title, o.subtitle, o.settings);
+        watermark::composeWatermarkedImage(std::move(photo), o.title, o.subtitle, o.settings);
 
     // Written beside OUT and renamed into place, so a failed run leaves no
     // half-written file.

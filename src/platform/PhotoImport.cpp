@@ -9,6 +9,8 @@
 
 namespace quillory {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kThumbnailSide = 162; // 54 points at 3x
 }
@@ -45,7 +47,7 @@ QCoro::Task<QList<UploadDraftItem>> importPickedImages(QList<QUrl> files, int fi
     const qsizetype count = std::min<qsizetype>(files.size(), kMaxPickedImages);
     for (qsizetype p = 0; p < count; ++p) {
         const QString path = files[p].isLocalFile() ? files[p].toLocalFile() : files[p].toString();
-        const QString title = QStringLiteral("照片 %1").arg(firstNumber + p);
+        const QString title = u"照片 %1"_s.arg(firstNumber + p);
         auto draft = co_await QtConcurrent::run(importImageFile, path, title);
         if (draft)
             drafts.append(std::move(*draft));

@@ -23,7 +23,7 @@ std::optional<QDate> DateFormatter::parseDate(const QString &text) const {
     return date;
 }
 
-namespace DateFormatters {
+namespace dates {
 
 const DateFormatter &ymd() {
     static const DateFormatter formatter(u"yyyy-MM-dd"_s);
@@ -35,6 +35,6 @@ const DateFormatter &ymdHM() {
     return formatter;
 }
 
-} // namespace DateFormatters
+} // namespace dates
 
 } // namespace quillory

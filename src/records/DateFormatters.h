@@ -27,12 +27,12 @@ private:
     QLocale m_locale;
 };
 
-namespace DateFormatters {
+namespace dates {
 
 // Created once, on first use, and shared for the life of the process.
 const DateFormatter &ymd();   // "yyyy-MM-dd"
 const DateFormatter &ymdHM(); // "yyyy-MM-dd HH:mm"
 
-} // namespace DateFormatters
+} // namespace dates
 
 } // namespace quillory

@@ -151,8 +151,8 @@ PhotoSingleResponse decideUploadReply(const RawReply &reply, const ReadContext &
 }
 
 APIClient::APIClient(const QString &baseURL, ClientOptions options)
-    : m_baseURL(AppConfig::normalizedBaseURL(baseURL))
-    , m_baseAllowed(AppConfig::isAllowedBaseURL(m_baseURL))
+    : m_baseURL(config::normalizedBaseURL(baseURL))
+    , m_baseAllowed(config::isAllowedBaseURL(m_baseURL))
     , m_options(options)
     , m_network(std::make_unique<QNetworkAccessManager>()) {
     // Responses are never cached by the client; no cookies either: the bearer

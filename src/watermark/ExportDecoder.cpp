@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-namespace quillory::WatermarkEngine {
+namespace quillory::watermark {
 
 using namespace Qt::StringLiterals;
 
@@ -165,4 +165,4 @@ QImage decodePhotoForExport(const QByteArray &data) {
     return image;
 }
 
-} // namespace quillory::WatermarkEngine
+} // namespace quillory::watermark

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace quillory::WatermarkEngine {
+namespace quillory::watermark {
 
 // Decodes photo file data for export: upright (its EXIF orientation applied,
 // as a phone shows it) and already at the export's size, so no more pixels
@@ -12,4 +12,4 @@ namespace quillory::WatermarkEngine {
 // is not a readable image.
 QImage decodePhotoForExport(const QByteArray &data);
 
-} // namespace quillory::WatermarkEngine
+} // namespace quillory::watermark

@@ -13,7 +13,7 @@ namespace quillory::watermark {
 TileGrid::TileGrid(QSizeF area, const QString &title, const QString &subtitle,
                    const WatermarkSettings &settings, double scale, TileVariant variant)
     : m_area(area)
-    , m_params(WatermarkEngine::buildRenderParams(settings, title, subtitle, scale)) {
+    , m_params(watermark::buildRenderParams(settings, title, subtitle, scale)) {
     const QColor base = variant.sixCharacterColours ? colorFromHex(m_params.colorHex)
                                                     : colorFromScannedHex(m_params.colorHex);
     m_titleColor = base;

@@ -35,7 +35,7 @@ public:
     TileGrid(QSizeF area, const QString &title, const QString &subtitle,
              const WatermarkSettings &settings, double scale, TileVariant variant);
 
-    const WatermarkEngine::RenderParams &params() const { return m_params; }
+    const watermark::RenderParams &params() const { return m_params; }
     QColor titleColor() const { return m_titleColor; }
     QColor subtitleColor() const { return m_subColor; }
     // Nothing to draw: both lines empty.
@@ -49,7 +49,7 @@ public:
 
 private:
     QSizeF m_area;
-    WatermarkEngine::RenderParams m_params;
+    watermark::RenderParams m_params;
     QColor m_titleColor;
     QColor m_subColor;
     TextLine m_title;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quillory::WatermarkEngine {
+namespace quillory::watermark {
 
 using namespace Qt::StringLiterals;
 
@@ -149,4 +149,4 @@ QImage composeWatermarkedImage(QImage &&source, const QString &title, const QStr
     return canvas;
 }
 
-} // namespace quillory::WatermarkEngine
+} // namespace quillory::watermark

@@ -9,7 +9,7 @@
 
 namespace quillory {
 
-namespace WatermarkEngine {
+namespace watermark {
 
 // Concrete drawing values for one watermark, in the units of the target the
 // caller draws into (output pixels for an export, view points on screen).
@@ -56,6 +56,6 @@ QImage composeWatermarkedImage(const QImage &source, const QString &title, const
 QImage composeWatermarkedImage(QImage &&source, const QString &title, const QString &subtitle,
                                const WatermarkSettings &settings);
 
-} // namespace WatermarkEngine
+} // namespace watermark
 
 } // namespace quillory

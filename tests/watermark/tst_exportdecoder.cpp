@@ -104,7 +104,7 @@ private slots:
     }
     void sizeAndOrientation() {
         QFETCH(QByteArray, data);
-        const QImage image = WatermarkEngine::decodePhotoForExport(data);
+        const QImage image = watermark::decodePhotoForExport(data);
         QTEST(image.size(), "size");
         QTEST(redQuadrant(image), "quadrant");
     }
@@ -120,7 +120,7 @@ private slots:
     void badData() {
         QFETCH(QByteArray, data);
         try {
-            WatermarkEngine::decodePhotoForExport(data);
+            watermark::decodePhotoForExport(data);
             QFAIL("decoded bad data");
         } catch (const watermark::ExportError &error) {
             QCOMPARE(error.kind, watermark::ExportError::Kind::Decode);

@@ -31,7 +31,7 @@ private slots:
     }
     void uiColor() {
         QFETCH(QString, hex);
-        const QColor c = WatermarkEngine::uiColor(hex, 0.24);
+        const QColor c = watermark::uiColor(hex, 0.24);
         QTEST(c.rgb(), "rgb");
         QCOMPARE(c.alpha(), qRound(0.24 * 255));
     }
@@ -52,7 +52,7 @@ private slots:
     void shadowColor() {
         QFETCH(QString, hex);
         QFETCH(QColor, shadow);
-        const QColor c = WatermarkEngine::shadowColor(hex);
+        const QColor c = watermark::shadowColor(hex);
         QCOMPARE(c.rgb() & 0xffffff, shadow.rgb() & 0xffffff);
         QCOMPARE(c.alpha(), shadow.alpha());
     }
