@@ -1,7 +1,7 @@
 // The gallery's per-keystroke search over 10 000 photos, and removing one
 // photo from the store's list model.
 #include "library/GallerySearch.h"
-#include "state/PhotoListModel.h"
+#include "library/PhotoListModel.h"
 
 #include <benchmark/benchmark.h>
 

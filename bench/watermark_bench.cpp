@@ -44,7 +44,7 @@ void BM_ComposeExport(benchmark::State &state) {
         QImage canvas = photo.copy(); // a fresh, touched buffer, as a decoded photo is
         state.ResumeTiming();
         QImage out =
-            WatermarkEngine::composeWatermarkedImage(std::move(canvas), title, subtitle, settings);
+            watermark::composeWatermarkedImage(std::move(canvas), title, subtitle, settings);
         benchmark::DoNotOptimize(out.constBits());
     }
 }

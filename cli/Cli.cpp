@@ -1,16 +1,15 @@
 #include "Cli.h"
+#include "WatermarkCommand.h"
 
+#include "platform/PhotoImport.h"
 #include "records/DateFormatters.h"
 #include "service/APIClient.h"
 #include "service/AppConfig.h"
 #include "service/Outcome.h"
 #include "state/AppState.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 
 #include <functional>
 
@@ -141,36 +140,23 @@ QCoro::Task<QByteArray> changePassword(Context &c) {
     co_return sessionJson(r.token, r.expiresAt, r.member, c.showToken);
 }
 
-// A JPEG goes out as it is; any other image is decoded (upright) and encoded
-// as a JPEG at quality 90.
+// The same import as the upload sheet's: upright, transparency on white,
+// JPEG at quality 90.
 QByteArray jpegBytes(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(u"无法读取文件：%1"_s.arg(path).toStdString());
-    const QByteArray data = file.readAll();
-    if (data.startsWith("\xFF\xD8\xFF"))
-        return data;
-    QBuffer input;
-    input.setData(data);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
+    file.close();
+    std::optional<ImportedImage> imported = importImage(path);
+    if (!imported)
         throw std::runtime_error(u"无法解码图片：%1"_s.arg(path).toStdString());
-    QBuffer output;
-    output.open(QIODevice::WriteOnly);
-    QImageWriter writer(&output, "jpeg");
-    writer.setQuality(90);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
-        throw std::runtime_error(u"无法编码图片：%1"_s.arg(path).toStdString());
-    return output.data();
+    return std::move(imported->jpegData);
 }
 
 QCoro::Task<QByteArray> upload(Context &c) {
     const QString path = c.arg(0);
-    const QString date =
-        c.args.option(u"date"_s, DateFormatters::ymd().format(QDate::currentDate()));
-    if (!DateFormatters::ymd().parseDate(date))
+    const QString date = c.args.option(u"date"_s, dates::ymd().format(QDate::currentDate()));
+    if (!dates::ymd().parseDate(date))
         throw UsageError(u"--date takes a date written yyyy-MM-dd"_s);
     QByteArray image = jpegBytes(path);
     const QFileInfo info(path);
@@ -373,8 +359,7 @@ QString usage() {
         u"commands:\n"_s;
     for (const Command &c : commands())
         text += usageLine(c) + u'\n';
-    text += u"  watermark IN OUT [--title T] [--subtitle S] [--density D] [--title-size S] "_s
-            u"[--opacity O] [--angle A] [--color C]\n"_s;
+    text += u"  "_s + watermarkSynopsis() + u'\n';
     return text;
 }
 
@@ -437,8 +422,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err) {
                 throw UsageError(u"%1 needs --%2"_s.arg(name, required));
 
         if (!baseURL.isEmpty())
-            AppConfig::setBaseURLOverride(baseURL);
-        APIClient client(AppConfig::baseURL());
+            config::setBaseURLOverride(baseURL);
+        APIClient client(config::baseURL());
         Session session(client);
         const bool storedSession = command.needsToken && token.isEmpty();
         if (storedSession) {

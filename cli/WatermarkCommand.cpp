@@ -1,13 +1,13 @@
 #include "WatermarkCommand.h"
 
-#include "service/APIError.h"
+#include "platform/JpegWriter.h"
+#include "state/FailureText.h"
 #include "watermark/ExportDecoder.h"
 #include "watermark/WatermarkEngine.h"
 #include "watermark/WatermarkText.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -22,16 +22,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const usageText =
-    "usage: quillory-cli watermark IN OUT [--title T] [--subtitle S] [--density D]\n"
-    "                              [--title-size S] [--opacity O] [--angle A] [--color C]\n"
-    "Writes a watermarked copy of the photo IN to OUT (JPEG, quality 92, at most 2400\n"
-    "pixels on the long side) and prints its size as WxH.\n";
-
 int usage(const QString &problem) {
     if (!problem.isEmpty())
         std::fprintf(stderr, "quillory-cli watermark: %s\n", qUtf8Printable(problem));
-    std::fputs(usageText, stderr);
+    const QString text =
+        u"usage: quillory-cli "_s + watermarkSynopsis() +
+        u"\nWrites a watermarked copy of the photo IN to OUT (JPEG, quality 92, at most 2400\n"_s
+        u"pixels on the long side) and prints its size as WxH.\n"_s;
+    std::fputs(qUtf8Printable(text), stderr);
     return 2;
 }
 
@@ -104,28 +102,27 @@ int run(const Options &o) {
 
     // Decoding needs no fonts: it runs on a second core while this thread,
     // which draws the text later, sets up its fonts.
-    auto decoding = std::async(std::launch::async,
-                               [&data] { return WatermarkEngine::decodePhotoForExport(data); });
+    auto decoding =
+        std::async(std::launch::async, [&data] { return watermark::decodePhotoForExport(data); });
     watermark::warmUpFonts();
     QImage photo;
     try {
         photo = decoding.get();
-    } catch (const APIError &error) {
-        return fail(o.in + u": "_s + error.message);
+    } catch (const watermark::ExportError &error) {
+        return fail(o.in + u": "_s + failureText(error));
     }
     const QImage output =
-        WatermarkEngine::composeWatermarkedImage(std::move(photo), o.title, o.subtitle, o.settings);
+        watermark::composeWatermarkedImage(std::move(photo), o.title, o.subtitle, o.settings);
 
     // Written beside OUT and renamed into place, so a failed run leaves no
     // half-written file.
     QSaveFile file(o.out);
     if (!file.open(QIODevice::WriteOnly))
         return fail(o.out + u": "_s + file.errorString());
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(92);
-    if (!writer.write(output)) {
+    QString problem;
+    if (!writeJpeg(&file, output, kExportJpegQuality, &problem)) {
         file.cancelWriting();
-        return fail(o.out + u": "_s + writer.errorString());
+        return fail(o.out + u": "_s + problem);
     }
     if (!file.commit())
         return fail(o.out + u": "_s + file.errorString());
@@ -142,6 +139,11 @@ void dropQtNotices(QtMsgType type, const QMessageLogContext &, const QString &me
 }
 
 } // namespace
+
+QString watermarkSynopsis() {
+    return u"watermark IN OUT [--title T] [--subtitle S] [--density D] [--title-size S] "_s
+           u"[--opacity O] [--angle A] [--color C]"_s;
+}
 
 int runWatermarkCommand(const QStringList &args) {
     const QtMessageHandler previousHandler = qInstallMessageHandler(dropQtNotices);

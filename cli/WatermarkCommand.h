@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace quillory::cli {
 
-// quillory-cli watermark IN OUT [--title T] [--subtitle S] [--density D]
-//     [--title-size S] [--opacity O] [--angle A] [--color C]
+// The command's words and options, as both usage texts show them.
+QString watermarkSynopsis();
+
 // `args` are the words after "watermark". Runs the app's export path (decode,
 // compose, JPEG at quality 92), writes OUT and prints its size as "WxH".
 // Returns 0, 1 for a failure (one line on stderr) or 2 for bad usage.

@@ -60,7 +60,7 @@ int QuilloryApp::run() {
     parser.process(*m_app);
 
     if (parser.isSet(baseURL))
-        AppConfig::setBaseURLOverride(parser.value(baseURL));
+        config::setBaseURLOverride(parser.value(baseURL));
     if (parser.isSet(scheme))
         Appearance::forceScheme(parser.value(scheme));
 
@@ -70,7 +70,7 @@ int QuilloryApp::run() {
     QQuickStyle::setStyle(u"Basic"_s);
 
     Parts &p = *m_parts;
-    p.client = std::make_unique<APIClient>(AppConfig::baseURL());
+    p.client = std::make_unique<APIClient>(config::baseURL());
     p.keychain = std::make_unique<KeychainStore>(std::make_shared<SystemCredentialBackend>());
     p.preferences = std::make_unique<Preferences>();
     if (parser.isSet(simulate)) {

@@ -1,7 +1,5 @@
 #include "GalleryModel.h"
 
-#include "state/AppState.h"
-
 #include <QHash>
 
 namespace quillory {
@@ -9,17 +7,17 @@ namespace quillory {
 GalleryModel::GalleryModel(QObject *parent)
     : QAbstractListModel(parent) {}
 
-void GalleryModel::setSource(AppState *state) {
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &AppState::photosChanged, this, &GalleryModel::onSourceChanged);
+void GalleryModel::setSource(PhotoListModel *photos) {
+    if (m_photos)
+        disconnect(m_photos, nullptr, this, nullptr);
+    m_photos = photos;
+    if (m_photos)
+        connect(m_photos, &PhotoListModel::photosChanged, this, &GalleryModel::onSourceChanged);
     onSourceChanged();
 }
 
 void GalleryModel::onSourceChanged() {
-    QList<PhotoItem> next = m_state ? m_state->photos() : QList<PhotoItem>{};
+    QList<PhotoItem> next = m_photos ? m_photos->photos() : QList<PhotoItem>{};
     // Reuse what was prepared for photos that did not change.
     QHash<QString, qsizetype> previous;
     previous.reserve(m_source.size());
@@ -176,7 +174,7 @@ QStringList GalleryModel::availableMonths() const {
 }
 
 QList<gallery::AlbumChip> GalleryModel::albumChips() const {
-    return gallery::albumChips(m_source, m_state ? m_state->uniqueAlbums() : QStringList{});
+    return gallery::albumChips(m_source, gallery::uniqueAlbums(m_source));
 }
 
 QVariantList GalleryModel::albumChipList() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GallerySearch.h"
-#include "state/PhotoListModel.h"
+#include "PhotoListModel.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -10,10 +10,8 @@
 
 namespace quillory {
 
-class AppState;
-
 // The gallery's grid: the member's photos filtered by album and month and
-// ranked by the search text. It follows the store's photos and its own three
+// ranked by the search text. It follows a photo list model and its own three
 // filter fields, and signals only the rows that changed (a removed photo is a
 // removed row; a reordering is a reset). It also holds the manage-mode
 // selection, which survives filter changes.
@@ -37,8 +35,8 @@ public:
 
     explicit GalleryModel(QObject *parent = nullptr);
 
-    // Follows this store's photo list.
-    void setSource(AppState *state);
+    // Follows this photo list (the store's, in the app).
+    void setSource(PhotoListModel *photos);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -83,7 +81,7 @@ private:
     void applyRows(QList<PhotoItem> next);
     void setSelection(QSet<QString> ids);
 
-    QPointer<AppState> m_state;
+    QPointer<PhotoListModel> m_photos;
     QList<PhotoItem> m_source;
     QList<gallery::PreparedPhoto> m_prepared;
     gallery::Filters m_filters;

@@ -2,6 +2,7 @@
 
 #include "records/Text.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QSet>
 
@@ -201,6 +202,25 @@ QStringList availableMonths(const QList<PhotoItem> &photos) {
     return months;
 }
 
+QStringList uniqueAlbums(const QList<PhotoItem> &photos) {
+    QStringList albums;
+    QSet<QString> seen;
+    for (const PhotoItem &photo : photos) {
+        const QString album = text::trimmed(photo.album);
+        if (album.isEmpty() || seen.contains(album))
+            continue;
+        seen.insert(album);
+        albums.append(album);
+    }
+    QCollator collator; // the system locale
+    std::stable_sort(albums.begin(), albums.end(), [&](const QString &a, const QString &b) {
+        const int order = collator.compare(a, b);
+        // Texts the locale ranks equal still get one fixed order.
+        return order != 0 ? order < 0 : a < b;
+    });
+    return albums;
+}
+
 QList<AlbumChip> albumChips(const QList<PhotoItem> &photos, const QStringList &uniqueAlbums) {
     QHash<QString, int> counts;
     int withoutAlbum = 0;
@@ -214,7 +234,7 @@ QList<AlbumChip> albumChips(const QList<PhotoItem> &photos, const QStringList &u
     QList<AlbumChip> chips;
     chips.append({u"全部 %1"_s.arg(photos.size()), QString()});
     if (withoutAlbum > 0)
-        chips.append({u"未分类 %1"_s.arg(withoutAlbum), kUncategorisedFilter});
+        chips.append({kUncategorised + u" %1"_s.arg(withoutAlbum), kUncategorisedFilter});
     for (const QString &name : uniqueAlbums)
         chips.append({u"%1 %2"_s.arg(name).arg(counts.value(name)), name});
     return chips;

@@ -17,7 +17,9 @@ struct Filters {
     bool operator==(const Filters &) const = default;
 };
 
-inline const QString kUncategorisedFilter = QStringLiteral("未分类");
+// The album filter of photos without an album is the records' own category
+// name for them; one text, one definition.
+inline const QString &kUncategorisedFilter = kUncategorised;
 
 // A photo's searchable texts, prepared once per photo list: lower-cased,
 // trimmed and canonically composed, so a keystroke only compares.
@@ -50,6 +52,10 @@ struct AlbumChip {
     QString value;
     bool operator==(const AlbumChip &) const = default;
 };
+
+// Album names of the photos: trimmed, without blanks and duplicates, in the
+// system locale's collation order (texts it ranks equal in code-unit order).
+QStringList uniqueAlbums(const QList<PhotoItem> &photos);
 
 // "全部 N", then "未分类 N" when any photo has no album, then one chip per album.
 QList<AlbumChip> albumChips(const QList<PhotoItem> &photos, const QStringList &uniqueAlbums);

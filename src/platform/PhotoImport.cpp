@@ -1,44 +1,43 @@
 #include "PhotoImport.h"
 
+#include "JpegWriter.h"
 #include "records/Flexible.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace quillory {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kThumbnailSide = 162; // 54 points at 3x
 }
 
-std::optional<UploadDraftItem> importImageFile(const QString &path, const QString &title) {
+std::optional<ImportedImage> importImage(const QString &path) {
     QImageReader reader(path);
-    reader.setAutoTransform(true); // upright, as the camera meant it
-    QImage image = reader.read();
-    if (image.isNull())
+    reader.setAutoTransform(true);
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
         return std::nullopt;
-    if (image.hasAlphaChannel()) {
-        // JPEG has no transparency: flatten onto white rather than black.
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, image);
-        image = flat;
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    if (!writer.write(image))
+    ImportedImage imported;
+    imported.image = flattenedOnWhite(decoded);
+    imported.jpegData = encodeJpeg(imported.image, kUploadJpegQuality);
+    if (imported.jpegData.isEmpty())
+        return std::nullopt;
+    return imported;
+}
+
+std::optional<UploadDraftItem> importImageFile(const QString &path, const QString &title) {
+    std::optional<ImportedImage> imported = importImage(path);
+    if (!imported)
         return std::nullopt;
     UploadDraftItem draft;
     draft.id = newRecordId();
-    draft.thumbnail = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatioByExpanding,
-                                   Qt::SmoothTransformation);
-    draft.jpegData = buffer.data();
+    draft.thumbnail = imported->image.scaled(
+        kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    draft.jpegData = std::move(imported->jpegData);
     draft.title = title;
     return draft;
 }
@@ -48,7 +47,7 @@ QCoro::Task<QList<UploadDraftItem>> importPickedImages(QList<QUrl> files, int fi
     const qsizetype count = std::min<qsizetype>(files.size(), kMaxPickedImages);
     for (qsizetype p = 0; p < count; ++p) {
         const QString path = files[p].isLocalFile() ? files[p].toLocalFile() : files[p].toString();
-        const QString title = QStringLiteral("照片 %1").arg(firstNumber + p);
+        const QString title = u"照片 %1"_s.arg(firstNumber + p);
         auto draft = co_await QtConcurrent::run(importImageFile, path, title);
         if (draft)
             drafts.append(std::move(*draft));

@@ -19,12 +19,23 @@ struct UploadDraftItem {
     QString title;
 };
 
+// A picture prepared for upload: upright (EXIF orientation applied, as the
+// camera meant it), transparent parts on white, and that image as JPEG at
+// quality 0.9 at its full size.
+struct ImportedImage {
+    QImage image;
+    QByteArray jpegData;
+};
+
 // The picker hands over at most this many images at once.
 inline constexpr int kMaxPickedImages = 20;
 
-// Decodes one image file (EXIF orientation applied) and encodes it as JPEG at
-// quality 0.9 at its full size. Absent when the file cannot be read, decoded
-// or encoded. Blocking: call it off the UI thread.
+// The one import path of pictures for upload, used by the upload sheet and
+// the command line. Absent when the file cannot be read, decoded or encoded.
+// Blocking: the app calls it off the UI thread.
+std::optional<ImportedImage> importImage(const QString &path);
+
+// importImage() as a draft with a thumbnail and the given title.
 std::optional<UploadDraftItem> importImageFile(const QString &path, const QString &title);
 
 // Turns picked files into drafts, one after another on a worker thread, in

@@ -1,11 +1,16 @@
 #include "PhotoLibrary.h"
 
+#include "JpegWriter.h"
+#include "service/APIError.h"
+
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quillory {
 
@@ -75,6 +80,34 @@ QCoro::Task<PhotoLibrary::Access> FolderPhotoLibrary::requestAddOnlyAccess() {
 
 QCoro::Task<QString> FolderPhotoLibrary::addPhoto(QByteArray jpegData) {
     co_return writeNewFile(jpegData);
+}
+
+namespace {
+
+QByteArray encodeForLibrary(const QImage &image) {
+    return encodeJpeg(image, kExportJpegQuality);
+}
+
+} // namespace
+
+QCoro::Task<> saveToPhotoLibrary(QImage image, PhotoLibrary &library) {
+    const PhotoLibrary::Access access = co_await library.requestAddOnlyAccess();
+    if (access != PhotoLibrary::Access::Authorized && access != PhotoLibrary::Access::Limited)
+        throw APIError(u"PHOTO_PERMISSION"_s, u"请在系统设置中允许访问相册以保存水印图"_s, 0);
+
+    // Encoding a full export takes longer than a frame: keep it off this thread.
+    // The function and its argument, not a lambda capturing `image`: g++ 12
+    // destroys such a capture of a coroutine parameter once too often.
+    const QByteArray data = co_await QtConcurrent::run(&encodeForLibrary, image);
+    if (data.isEmpty())
+        throw APIError(u"ENCODE_ERROR"_s, u"图片编码失败"_s, 0);
+
+    co_await library.addPhoto(data);
+}
+
+QCoro::Task<> saveToPhotoLibrary(QImage image) {
+    FolderPhotoLibrary library(FolderPhotoLibrary::configuredFolder());
+    co_await saveToPhotoLibrary(std::move(image), library);
 }
 
 } // namespace quillory

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <QCoroTask>
@@ -61,5 +62,13 @@ private:
     QString m_folder;
     std::function<QString()> m_fileStem;
 };
+
+// Stores `image` as a new JPEG photo (quality 92) in `library`. Fails with
+// APIError "PHOTO_PERMISSION" when add access is refused (before anything is
+// encoded), "ENCODE_ERROR" when encoding gives no data, or with the library's
+// own PhotoLibraryError. The encoding runs on a worker thread.
+QCoro::Task<> saveToPhotoLibrary(QImage image, PhotoLibrary &library);
+// The same with the device's photo library (FolderPhotoLibrary::configuredFolder()).
+QCoro::Task<> saveToPhotoLibrary(QImage image);
 
 } // namespace quillory

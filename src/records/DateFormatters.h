@@ -27,15 +27,12 @@ private:
     QLocale m_locale;
 };
 
-namespace DateFormatters {
+namespace dates {
 
 // Created once, on first use, and shared for the life of the process.
 const DateFormatter &ymd();   // "yyyy-MM-dd"
 const DateFormatter &ymdHM(); // "yyyy-MM-dd HH:mm"
 
-// Byte counts in powers of 1024: "512 B", "2 KB", "1.5 MB", "5.0 GB".
-QString formatBytes(qint64 bytes);
-
-} // namespace DateFormatters
+} // namespace dates
 
 } // namespace quillory

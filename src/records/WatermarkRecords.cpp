@@ -64,9 +64,9 @@ QString WatermarkSettings::resolvedSubtitle(const QDateTime &now) const {
     case WatermarkContentMode::None:
         return {};
     case WatermarkContentMode::Date:
-        return DateFormatters::ymd().format(now);
+        return dates::ymd().format(now);
     case WatermarkContentMode::Datetime:
-        return DateFormatters::ymdHM().format(now);
+        return dates::ymdHM().format(now);
     case WatermarkContentMode::Custom:
         return text::trimmed(contentText);
     }

@@ -151,31 +151,38 @@ PhotoSingleResponse decideUploadReply(const RawReply &reply, const ReadContext &
 }
 
 APIClient::APIClient(const QString &baseURL, ClientOptions options)
-    : m_baseURL(AppConfig::normalizedBaseURL(baseURL))
-    , m_baseAllowed(AppConfig::isAllowedBaseURL(m_baseURL))
+    : m_baseURL(config::normalizedBaseURL(baseURL))
+    , m_baseAllowed(config::isAllowedBaseURL(m_baseURL))
     , m_options(options)
     , m_network(std::make_unique<QNetworkAccessManager>()) {
     // Responses are never cached by the client; no cookies either: the bearer
     // token is the only credential.
     m_network->setCookieJar(nullptr);
+    // A redirect may only stay on the same origin: the token and the request
+    // body never travel to another host.
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    // An origin that announced HTTPS-only is never reached over plain HTTP.
+    m_network->setStrictTransportSecurityEnabled(true);
+    m_network->setTransferTimeout(int(m_options.idleTimeout.count()));
 }
 
 APIClient::~APIClient() = default;
 
-APIClient &APIClient::shared() {
-    static APIClient client(AppConfig::baseURL());
-    return client;
+QNetworkRequest APIClient::buildRequest(const QString &path, const QString &token,
+                                        const QString &invalidURLMessage) const {
+    const QUrl url(m_baseURL + path, QUrl::StrictMode);
+    if (!m_baseAllowed || !isUsableURL(url))
+        throw APIError(u"INVALID_URL"_s, invalidURLMessage, 0);
+    QNetworkRequest request(url);
+    // No token, no header: an empty "Bearer " is never sent.
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    return request;
 }
 
 QCoro::Task<RawReply> APIClient::send(QString path, QByteArray method, QString token,
                                       std::optional<QJsonObject> body) {
-    const QUrl url(m_baseURL + path, QUrl::StrictMode);
-    if (!m_baseAllowed || !isUsableURL(url))
-        throw APIError(u"INVALID_URL"_s, u"无效的请求地址"_s, 0);
-
-    QNetworkRequest request(url);
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkRequest request = buildRequest(path, token, u"无效的请求地址"_s);
     QByteArray payload;
     if (body) {
         if (!isSerializable(*body))
@@ -190,12 +197,6 @@ QCoro::Task<RawReply> APIClient::send(QString path, QByteArray method, QString t
 
 QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray method,
                                           QByteArray body, bool hasBody, qint64 maxReplyBytes) {
-    request.setTransferTimeout(int(m_options.idleTimeout.count()));
-    // A redirect may only stay on the same origin: the token and the request
-    // body never travel to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
-
     QNetworkReply *raw = hasBody ? m_network->sendCustomRequest(request, method, body)
                                  : m_network->sendCustomRequest(request, method);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
@@ -325,13 +326,8 @@ QCoro::Task<StorageResponse> APIClient::fetchStorage(QString token) {
 QCoro::Task<PhotoSingleResponse> APIClient::uploadPhoto(QString token, QByteArray imageData,
                                                         QString filename,
                                                         QMap<QString, QString> fields) {
-    const QUrl url(m_baseURL + u"/api/admin/photos"_s, QUrl::StrictMode);
-    if (!m_baseAllowed || !isUsableURL(url))
-        throw APIError(u"INVALID_URL"_s, u"无效的上传地址"_s, 0);
-
+    QNetworkRequest request = buildRequest(u"/api/admin/photos"_s, token, u"无效的上传地址"_s);
     const QByteArray boundary = newMultipartBoundary();
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
     QByteArray body = buildMultipartBody(boundary, fields, filename, imageData);
     imageData.clear();

@@ -46,9 +46,6 @@ public:
     APIClient(const APIClient &) = delete;
     APIClient &operator=(const APIClient &) = delete;
 
-    // The process-wide client, created on first use from AppConfig::baseURL().
-    static APIClient &shared();
-
     const QString &baseURL() const { return m_baseURL; }
     // https origins, or http only for loopback hosts.
     bool isBaseURLAllowed() const { return m_baseAllowed; }
@@ -104,6 +101,11 @@ public:
     QCoro::Task<RawReply> downloadImage(QString url, QString token);
 
 private:
+    // The one request builder: the URL of `path` on the base URL (APIError
+    // INVALID_URL with `invalidURLMessage` when it is unusable) and the bearer
+    // header when there is a token.
+    QNetworkRequest buildRequest(const QString &path, const QString &token,
+                                 const QString &invalidURLMessage) const;
     // Builds and sends one request; throws APIError for an unusable URL and
     // PlatformError when the transfer fails.
     QCoro::Task<RawReply> send(QString path, QByteArray method, QString token,

@@ -7,7 +7,7 @@
 #define QUILLORY_DEFAULT_BASE_URL "https://api.quillory.example"
 #endif
 
-namespace quillory::AppConfig {
+namespace quillory::config {
 
 namespace {
 QString &overrideURL() {
@@ -61,4 +61,4 @@ bool isAllowedBaseURL(const QString &url) {
     return !address.isNull() && address.isLoopback();
 }
 
-} // namespace quillory::AppConfig
+} // namespace quillory::config

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace quillory::AppConfig {
+namespace quillory::config {
 
 // The build's service origin (the QUILLORY_BASE_URL build setting).
 QString buildBaseURL();
@@ -18,4 +18,4 @@ QString normalizedBaseURL(const QString &url);
 // https origins; http only for loopback hosts (127.0.0.0/8, ::1, localhost).
 bool isAllowedBaseURL(const QString &url);
 
-} // namespace quillory::AppConfig
+} // namespace quillory::config

@@ -1,10 +1,11 @@
 #include "AppState.h"
 
+#include "FailureText.h"
+#include "library/GallerySearch.h"
 #include "records/Text.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
 
-#include <QCollator>
 #include <QSet>
 #include <QTimer>
 
@@ -150,22 +151,7 @@ void AppState::noteTitleInputs(const QString &before) {
 }
 
 QStringList AppState::uniqueAlbums() const {
-    QStringList albums;
-    QSet<QString> seen;
-    for (const PhotoItem &photo : photos()) {
-        const QString album = text::trimmed(photo.album);
-        if (album.isEmpty() || seen.contains(album))
-            continue;
-        seen.insert(album);
-        albums.append(album);
-    }
-    QCollator collator; // the system locale
-    std::stable_sort(albums.begin(), albums.end(), [&](const QString &a, const QString &b) {
-        const int order = collator.compare(a, b);
-        // Texts the locale ranks equal still get one fixed order.
-        return order != 0 ? order < 0 : a < b;
-    });
-    return albums;
+    return gallery::uniqueAlbums(photos());
 }
 
 QString AppState::activeWatermarkTitle() const {
@@ -427,6 +413,8 @@ void AppState::handleError(const std::exception_ptr &error, const QString &fallb
         } else {
             showToast(e.message);
         }
+    } catch (const watermark::ExportError &e) {
+        showToast(failureText(e));
     } catch (const std::exception &e) {
         const QString description = describeError(e);
         showToast(description.isEmpty() ? fallback : description);

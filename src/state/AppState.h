@@ -1,8 +1,8 @@
 #pragma once
 
 #include "KeychainStore.h"
-#include "PhotoListModel.h"
 #include "Preferences.h"
+#include "library/PhotoListModel.h"
 #include "platform/BiometricAuthenticator.h"
 #include "records/PhotoRecords.h"
 #include "records/TeamRecords.h"
@@ -39,7 +39,6 @@ struct AppStateDeps {
 // arrives after the session was cleared is dropped, never written back.
 class AppState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString token READ qmlToken NOTIFY tokenChanged)
     Q_PROPERTY(QVariant member READ qmlMember NOTIFY memberChanged)
     Q_PROPERTY(QVariant tenant READ qmlTenant NOTIFY tenantChanged)
     Q_PROPERTY(quillory::PhotoListModel *photos READ photoModel NOTIFY photosChanged)
@@ -54,7 +53,8 @@ class AppState : public QObject {
     Q_PROPERTY(QString toastMessage READ qmlToastMessage NOTIFY toastMessageChanged)
     Q_PROPERTY(
         bool faceIDEnabled READ faceIDEnabled WRITE setFaceIDEnabled NOTIFY faceIDEnabledChanged)
-    // Derived
+    // Derived. The token itself is not a property: QML learns only whether
+    // there is a session.
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY tokenChanged)
     Q_PROPERTY(QStringList uniqueAlbums READ uniqueAlbums NOTIFY photosChanged)
     Q_PROPERTY(
@@ -83,8 +83,7 @@ public:
     bool faceIDEnabled() const { return m_faceIDEnabled; }
 
     bool isSignedIn() const { return m_token && !m_token->isEmpty(); }
-    // Album names of the photos: trimmed, without blanks and duplicates, in
-    // the locale's collation order.
+    // Album names of the photos (gallery::uniqueAlbums), for the screens.
     QStringList uniqueAlbums() const;
     // The title line of every watermark.
     QString activeWatermarkTitle() const;
@@ -153,7 +152,6 @@ signals:
     void activeWatermarkTitleChanged();
 
 private:
-    QString qmlToken() const { return m_token.value_or(QString()); }
     QVariant qmlMember() const;
     QVariant qmlTenant() const;
     QVariantList qmlWatermarkNames() const;

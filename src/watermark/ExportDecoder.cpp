@@ -1,8 +1,8 @@
 #include "ExportDecoder.h"
 
+#include "ExportError.h"
 #include "LargeImage.h"
 #include "WatermarkEngine.h"
-#include "service/APIError.h"
 
 #include <QBuffer>
 #include <QImageIOHandler>
@@ -14,14 +14,14 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-namespace quillory::WatermarkEngine {
+namespace quillory::watermark {
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 [[noreturn]] void throwDecodeError() {
-    throw APIError(u"DECODE_ERROR"_s, u"图片解码失败"_s, 0);
+    throw watermark::ExportError(watermark::ExportError::Kind::Decode);
 }
 
 struct JpegErrorManager {
@@ -165,4 +165,4 @@ QImage decodePhotoForExport(const QByteArray &data) {
     return image;
 }
 
-} // namespace quillory::WatermarkEngine
+} // namespace quillory::watermark

@@ -1,27 +1,19 @@
 #include "WatermarkEngine.h"
 
+#include "Colors.h"
 #include "LargeImage.h"
+#include "TilePainter.h"
 #include "WatermarkShadow.h"
 #include "WatermarkText.h"
-#include "platform/PhotoLibrary.h"
-#include "service/APIError.h"
-#include "state/Colors.h"
 
-#include <QBuffer>
-#include <QCoroFuture>
-#include <QImageWriter>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-namespace quillory::WatermarkEngine {
+namespace quillory::watermark {
 
 using namespace Qt::StringLiterals;
-using watermark::LineRole;
-using watermark::TextLine;
 
 double estimateTextWidth(QStringView text, double fontSize) {
     double shares = 0;
@@ -68,29 +60,15 @@ RenderParams buildRenderParams(const WatermarkSettings &settings, const QString 
     return p;
 }
 
-namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb parseColor(const QString &hex) {
-    const quint64 v = scanHexColorValue(hex);
-    return {int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
-}
-
-} // namespace
-
 QColor uiColor(const QString &hex, double alpha) {
-    const Rgb c = parseColor(hex);
-    QColor color(c.r, c.g, c.b);
+    QColor color = watermark::colorFromScannedHex(hex);
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return color;
 }
 
 QColor shadowColor(const QString &hex) {
-    const Rgb c = parseColor(hex);
-    const double luminance = (0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 255;
+    const QColor c = watermark::colorFromScannedHex(hex);
+    const double luminance = (0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue()) / 255;
     QColor color = luminance > 0.55 ? QColor(0, 0, 0) : QColor(255, 255, 255);
     color.setAlphaF(luminance > 0.55 ? 0.38f : 0.30f);
     return color;
@@ -150,97 +128,25 @@ QImage composeWatermarkedImage(QImage &&source, const QString &title, const QStr
     QImage canvas = prepareCanvas(std::move(source), out);
 
     const double s = exportScale(out);
-    const RenderParams p = buildRenderParams(settings, title, subtitle, s);
-    const TextLine titleLine(title, LineRole::Title, p.titleSize);
-    const TextLine subLine =
-        subtitle.isEmpty() ? TextLine() : TextLine(subtitle, LineRole::Subtitle, p.subSize);
-    const double subTop = 0.72 * p.titleSize;
-
-    const double cw = out.width();
-    const double ch = out.height();
-    const double diagonal = std::hypot(cw, ch);
-    const double angle = p.angle * std::numbers::pi / 180;
-    const double cosA = std::cos(angle);
-    const double sinA = std::sin(angle);
+    const watermark::TileGrid grid(QSizeF(out), title, subtitle, settings, s,
+                                   watermark::kExportTiles);
+    if (grid.isEmpty())
+        return canvas;
+    const RenderParams &p = grid.params();
     const double blurRadius = std::max(2 * s, 0.22 * p.titleSize);
+    // The shadow reaches past the text by its offset and blur.
+    const double margin = 2 * blurRadius + s;
 
-    // A tile whose text and shadow cannot reach the canvas is skipped.
-    const double tileReach =
-        std::hypot(std::max(titleLine.width(), subLine.width()) / 2,
-                   std::max(titleLine.height() / 2, subTop + subLine.height())) +
-        2 * blurRadius + s;
-    const auto tileVisible = [&](double cx, double y) {
-        const double dx = cx * cosA - y * sinA + cw / 2;
-        const double dy = cx * sinA + y * cosA + ch / 2;
-        return dx > -tileReach && dx < cw + tileReach && dy > -tileReach && dy < ch + tileReach;
-    };
+    const watermark::TextShadow shadow{shadowColor(p.colorHex), s, blurRadius};
+    watermark::drawTextShadow(canvas, shadow, [&](QPainter &painter) {
+        grid.paint(painter, grid.titleColor(), grid.subtitleColor(), margin);
+    });
 
-    const auto paintTiles = [&](QPainter &painter, const QColor &titleColor,
-                                const QColor &subColor) {
-        painter.translate(cw / 2, ch / 2);
-        painter.rotate(p.angle);
-        painter.setPen(titleColor);
-        watermark::forEachTile(diagonal, p.gapX, p.gapY, [&](double cx, double y, int) {
-            if (tileVisible(cx, y))
-                titleLine.draw(painter,
-                               QPointF(cx - titleLine.width() / 2, y - titleLine.height() / 2));
-        });
-        if (subLine.isEmpty())
-            return;
-        painter.setPen(subColor);
-        watermark::forEachTile(diagonal, p.gapX, p.gapY, [&](double cx, double y, int) {
-            if (tileVisible(cx, y))
-                subLine.draw(painter, QPointF(cx - subLine.width() / 2, y + subTop));
-        });
-    };
-
-    const QColor titleColor = uiColor(p.colorHex, p.opacity);
-    const QColor subColor = uiColor(p.colorHex, p.opacity * 0.76);
-
-    if (!titleLine.isEmpty() || !subLine.isEmpty()) {
-        const watermark::TextShadow shadow{shadowColor(p.colorHex), s, blurRadius};
-        watermark::drawTextShadow(
-            canvas, shadow, [&](QPainter &painter) { paintTiles(painter, titleColor, subColor); });
-
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        paintTiles(painter, titleColor, subColor);
-    }
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    grid.paint(painter, grid.titleColor(), grid.subtitleColor(), margin);
     return canvas;
 }
 
-QByteArray encodeJpeg(const QImage &image) {
-    if (image.isNull())
-        return {};
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    if (!writer.write(image))
-        return {};
-    return data;
-}
-
-QCoro::Task<> saveToPhotoLibrary(QImage image, PhotoLibrary &library) {
-    const PhotoLibrary::Access access = co_await library.requestAddOnlyAccess();
-    if (access != PhotoLibrary::Access::Authorized && access != PhotoLibrary::Access::Limited)
-        throw APIError(u"PHOTO_PERMISSION"_s, u"请在系统设置中允许访问相册以保存水印图"_s, 0);
-
-    // Encoding a full export takes longer than a frame: keep it off this thread.
-    // The function and its argument, not a lambda capturing `image`: g++ 12
-    // destroys such a capture of a coroutine parameter once too often.
-    const QByteArray data = co_await QtConcurrent::run(&encodeJpeg, image);
-    if (data.isEmpty())
-        throw APIError(u"ENCODE_ERROR"_s, u"图片编码失败"_s, 0);
-
-    co_await library.addPhoto(data);
-}
-
-QCoro::Task<> saveToPhotoLibrary(QImage image) {
-    FolderPhotoLibrary library(FolderPhotoLibrary::configuredFolder());
-    co_await saveToPhotoLibrary(std::move(image), library);
-}
-
-} // namespace quillory::WatermarkEngine
+} // namespace quillory::watermark

@@ -7,13 +7,9 @@
 #include <QSize>
 #include <QString>
 
-#include <QCoroTask>
-
 namespace quillory {
 
-class PhotoLibrary;
-
-namespace WatermarkEngine {
+namespace watermark {
 
 // Concrete drawing values for one watermark, in the units of the target the
 // caller draws into (output pixels for an export, view points on screen).
@@ -60,16 +56,6 @@ QImage composeWatermarkedImage(const QImage &source, const QString &title, const
 QImage composeWatermarkedImage(QImage &&source, const QString &title, const QString &subtitle,
                                const WatermarkSettings &settings);
 
-// JPEG at quality 92; empty when the image cannot be encoded.
-QByteArray encodeJpeg(const QImage &image);
-
-// Stores `image` as a new JPEG photo in `library`. Fails with APIError
-// "PHOTO_PERMISSION" when add access is refused (before anything is encoded),
-// "ENCODE_ERROR" when encoding gives no data, or with the library's own error.
-QCoro::Task<> saveToPhotoLibrary(QImage image, PhotoLibrary &library);
-// The same with the device's photo library.
-QCoro::Task<> saveToPhotoLibrary(QImage image);
-
-} // namespace WatermarkEngine
+} // namespace watermark
 
 } // namespace quillory

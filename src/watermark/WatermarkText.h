@@ -53,7 +53,8 @@ void warmUpFonts();
 // Walks the rotated tile grid that covers a square of side diagonal + 2 gaps
 // around the centre: fn(cx, y, row) for each tile, rows top to bottom, odd
 // rows shifted half a column to the right. The positions accumulate gap by
-// gap, as the pattern has always been laid out.
+// gap (not row index times gap), so screen and export land on the same
+// floating-point positions.
 template <typename Fn> void forEachTile(double diagonal, double gapX, double gapY, Fn &&fn) {
     if (!(gapX > 0) || !(gapY > 0) || !std::isfinite(diagonal))
         return;

@@ -228,6 +228,33 @@ private slots:
         QCOMPARE(missing.exitCode, 1);
         QCOMPARE(server.requests().size(), 1);
     }
+
+    // The upload sheet's import: transparent parts arrive white, not black,
+    // and a JPEG is turned upright like any other picture.
+    void uploadFlattensTransparencyOnWhite() {
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"logo.png"_s);
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        image.setPixelColor(12, 12, Qt::blue);
+        QVERIFY(image.save(png));
+
+        ScriptedServer server;
+        server.enqueue(Reply::json(200, R"({"ok":true,"data":{"photo":{"id":"n"}}})"));
+        const Result r =
+            runCli({u"--base-url"_s, server.baseURL(), u"--token"_s, u"t"_s, u"upload"_s, png});
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray body = server.lastRequest().body;
+        const QByteArray head = "Content-Type: image/jpeg\r\n\r\n";
+        const qsizetype start = body.indexOf(head) + head.size();
+        const qsizetype end = body.indexOf("\r\n--", start);
+        QVERIFY(start >= head.size() && end > start);
+        const QImage sent = QImage::fromData(body.mid(start, end - start), "JPEG");
+        QCOMPARE(sent.size(), QSize(16, 16));
+        const QColor corner = sent.pixelColor(0, 0);
+        QVERIFY2(corner.red() > 245 && corner.green() > 245 && corner.blue() > 245,
+                 qPrintable(corner.name()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -147,7 +147,7 @@ private slots:
         GalleryModel model;
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setSource(f.state.get());
+        model.setSource(f.state->photoModel());
         QCOMPARE(model.count(), 6);
         QCOMPARE(ids(model.filteredPhotos()),
                  (QStringList{u"2"_s, u"6"_s, u"1"_s, u"4"_s, u"3"_s, u"5"_s}));
@@ -184,7 +184,7 @@ private slots:
         StateFixture f(server.baseURL());
         f.state->setPhotos(kLibrary);
         GalleryModel model;
-        model.setSource(f.state.get());
+        model.setSource(f.state->photoModel());
         model.setSelectedAlbum(u"Trip"_s);
         QVERIFY(!model.allSelected());
         model.toggleSelectAll(); // selects exactly the filtered photos

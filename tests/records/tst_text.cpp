@@ -1,3 +1,4 @@
+#include "records/ByteFormat.h"
 #include "records/DateFormatters.h"
 #include "records/JsonWriter.h"
 #include "records/Text.h"
@@ -76,21 +77,20 @@ private slots:
     void formatBytes() {
         QFETCH(qint64, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(DateFormatters::formatBytes(bytes), expected);
+        QCOMPARE(quillory::formatBytes(bytes), expected);
     }
 
     void dateFormatters() {
         const QDateTime moment(QDate(2026, 3, 7), QTime(9, 5, 30));
-        QCOMPARE(DateFormatters::ymd().format(moment), u"2026-03-07"_s);
-        QCOMPARE(DateFormatters::ymdHM().format(moment), u"2026-03-07 09:05"_s);
-        QCOMPARE(DateFormatters::ymdHM().format(QDateTime(QDate(2026, 3, 7), QTime(21, 0))),
+        QCOMPARE(dates::ymd().format(moment), u"2026-03-07"_s);
+        QCOMPARE(dates::ymdHM().format(moment), u"2026-03-07 09:05"_s);
+        QCOMPARE(dates::ymdHM().format(QDateTime(QDate(2026, 3, 7), QTime(21, 0))),
                  u"2026-03-07 21:00"_s);
-        QCOMPARE(DateFormatters::ymd().parseDate(u"2025-12-31"_s),
-                 std::optional(QDate(2025, 12, 31)));
-        QVERIFY(!DateFormatters::ymd().parseDate(u"2025-13-01"_s));
-        QVERIFY(!DateFormatters::ymd().parseDate(u"yesterday"_s));
+        QCOMPARE(dates::ymd().parseDate(u"2025-12-31"_s), std::optional(QDate(2025, 12, 31)));
+        QVERIFY(!dates::ymd().parseDate(u"2025-13-01"_s));
+        QVERIFY(!dates::ymd().parseDate(u"yesterday"_s));
         // One shared instance per pattern.
-        QCOMPARE(&DateFormatters::ymd(), &DateFormatters::ymd());
+        QCOMPARE(&dates::ymd(), &dates::ymd());
     }
 
     void jsonWriterKeepsOrderAndEscapes() {

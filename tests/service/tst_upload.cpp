@@ -77,8 +77,9 @@ private slots:
         QVERIFY(run(client.uploadPhoto(u"t"_s, kJpeg, u"p.jpg"_s, {})).ok());
         QVERIFY(run(client.uploadPhoto(QString(), kJpeg, u"p.jpg"_s, {})).ok());
         QVERIFY(boundaryOf(server.requests()[0]) != boundaryOf(server.requests()[1]));
-        // The header is sent even with an empty token.
-        QVERIFY(server.requests()[1].header("Authorization").startsWith("Bearer"));
+        // An empty token sends no "Authorization" header, not an empty bearer.
+        QCOMPARE(server.requests()[0].header("Authorization"), "Bearer t");
+        QVERIFY(!server.requests()[1].hasHeader("Authorization"));
     }
 
     void outcomes_data() {

@@ -1,4 +1,5 @@
 #include "StateFixture.h"
+#include "watermark/ExportError.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
@@ -196,8 +197,18 @@ private slots:
         QCOMPARE(f.state->watermarkSettings().density, 70.0); // the style stays
     }
 
+    // Screens see whether there is a session, never the token itself.
+    void noTokenForScreens() {
+        const QMetaObject &meta = AppState::staticMetaObject;
+        QCOMPARE(meta.indexOfProperty("token"), -1);
+        QVERIFY(meta.indexOfProperty("isSignedIn") >= 0);
+        for (int i = 0; i < meta.propertyCount(); ++i)
+            QVERIFY2(!QByteArray(meta.property(i).name()).contains("oken"),
+                     meta.property(i).name());
+    }
+
     void handleError_data() {
-        QTest::addColumn<int>("kind"); // 0 APIError, 1 PlatformError
+        QTest::addColumn<int>("kind"); // 0 APIError, 1 PlatformError, 2 ExportError
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
@@ -215,6 +226,8 @@ private slots:
             << 1 << QString() << 0 << u"未能连接到服务器。"_s << u"未能连接到服务器。"_s << false;
         QTest::newRow("empty description uses fallback")
             << 1 << QString() << 0 << QString() << u"保存失败"_s << false;
+        QTest::newRow("undecodable photo")
+            << 2 << QString() << 0 << QString() << u"图片解码失败"_s << false;
     }
     void handleError() {
         QFETCH(int, kind);
@@ -226,10 +239,15 @@ private slots:
         ScriptedServer server;
         StateFixture f(server.baseURL());
         f.state->setToken(u"t"_s);
-        std::exception_ptr error =
-            kind == 0 ? std::make_exception_ptr(APIError(code, message, status))
-                      : std::make_exception_ptr(
-                            PlatformError(PlatformError::Kind::Transport, 1, message));
+        std::exception_ptr error;
+        if (kind == 0)
+            error = std::make_exception_ptr(APIError(code, message, status));
+        else if (kind == 1)
+            error =
+                std::make_exception_ptr(PlatformError(PlatformError::Kind::Transport, 1, message));
+        else
+            error = std::make_exception_ptr(
+                watermark::ExportError(watermark::ExportError::Kind::Decode));
         f.state->handleError(error, u"保存失败"_s);
         QCOMPARE(f.state->toastMessage(), std::optional(toast));
         QCOMPARE(f.state->isSignedIn(), !signsOut);

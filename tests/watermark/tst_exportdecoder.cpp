@@ -1,5 +1,5 @@
-#include "service/APIError.h"
 #include "watermark/ExportDecoder.h"
+#include "watermark/ExportError.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -104,7 +104,7 @@ private slots:
     }
     void sizeAndOrientation() {
         QFETCH(QByteArray, data);
-        const QImage image = WatermarkEngine::decodePhotoForExport(data);
+        const QImage image = watermark::decodePhotoForExport(data);
         QTEST(image.size(), "size");
         QTEST(redQuadrant(image), "quadrant");
     }
@@ -120,12 +120,10 @@ private slots:
     void badData() {
         QFETCH(QByteArray, data);
         try {
-            WatermarkEngine::decodePhotoForExport(data);
+            watermark::decodePhotoForExport(data);
             QFAIL("decoded bad data");
-        } catch (const APIError &error) {
-            QCOMPARE(error.code, u"DECODE_ERROR"_s);
-            QCOMPARE(error.message, u"图片解码失败"_s);
-            QCOMPARE(error.statusCode, 0);
+        } catch (const watermark::ExportError &error) {
+            QCOMPARE(error.kind, watermark::ExportError::Kind::Decode);
         }
     }
 };

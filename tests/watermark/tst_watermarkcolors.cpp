@@ -1,4 +1,4 @@
-#include "state/Colors.h"
+#include "watermark/Colors.h"
 #include "watermark/WatermarkEngine.h"
 
 #include <QTest>
@@ -31,7 +31,7 @@ private slots:
     }
     void uiColor() {
         QFETCH(QString, hex);
-        const QColor c = WatermarkEngine::uiColor(hex, 0.24);
+        const QColor c = watermark::uiColor(hex, 0.24);
         QTEST(c.rgb(), "rgb");
         QCOMPARE(c.alpha(), qRound(0.24 * 255));
     }
@@ -52,30 +52,31 @@ private slots:
     void shadowColor() {
         QFETCH(QString, hex);
         QFETCH(QColor, shadow);
-        const QColor c = WatermarkEngine::shadowColor(hex);
+        const QColor c = watermark::shadowColor(hex);
         QCOMPARE(c.rgb() & 0xffffff, shadow.rgb() & 0xffffff);
         QCOMPARE(c.alpha(), shadow.alpha());
     }
 
-    // The screen's colour: only six characters after trimming are read.
+    // The screen's colour: only six characters after trimming are read. The
+    // brand colours of the theme read back as themselves.
     void fromHex_data() {
         QTest::addColumn<QString>("hex");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("accent with #") << u"#0E9455"_s << colors::brandAccent;
-        QTest::newRow("accent bare") << u"0E9455"_s << colors::brandAccent;
-        QTest::newRow("accent lower case, spaces") << u" 0e9455  "_s << colors::brandAccent;
+        QTest::newRow("accent with #") << u"#0E9455"_s << QColor(14, 148, 85);
+        QTest::newRow("accent bare") << u"0E9455"_s << QColor(14, 148, 85);
+        QTest::newRow("accent lower case, spaces") << u" 0e9455  "_s << QColor(14, 148, 85);
         QTest::newRow("three digits") << u"#FFF"_s << QColor(Qt::white);
         QTest::newRow("three dark digits") << u"#000"_s << QColor(Qt::white);
         QTest::newRow("eight digits") << u"#FF000000"_s << QColor(Qt::white);
         QTest::newRow("six non-hex") << u"GHIJKL"_s << QColor(Qt::black);
-        QTest::newRow("soft") << u"#E7F6EE"_s << colors::brandSoft;
-        QTest::newRow("border") << u"#B6E2CA"_s << colors::brandBorder;
-        QTest::newRow("canvas") << u"#1C242B"_s << colors::darkPreviewCanvas;
+        QTest::newRow("soft") << u"#E7F6EE"_s << QColor(231, 246, 238);
+        QTest::newRow("border") << u"#B6E2CA"_s << QColor(182, 226, 202);
+        QTest::newRow("canvas") << u"#1C242B"_s << QColor(28, 36, 43);
     }
     void fromHex() {
         QFETCH(QString, hex);
         QFETCH(QColor, color);
-        const QColor c = colors::fromHex(hex);
+        const QColor c = watermark::colorFromHex(hex);
         QCOMPARE(c.rgba(), color.rgba());
     }
 };

@@ -46,8 +46,7 @@ private slots:
     }
     void outputIsOpaqueAtExportSize() {
         QFETCH(QImage, source);
-        const QImage out =
-            WatermarkEngine::composeWatermarkedImage(source, title, date, strongStyle());
+        const QImage out = watermark::composeWatermarkedImage(source, title, date, strongStyle());
         QTEST(out.size(), "expected");
         QVERIFY(!out.hasAlphaChannel());
     }
@@ -56,7 +55,7 @@ private slots:
     void tilesFollowTheStaggeredGrid() {
         const QSize size(780, 1040);
         const QImage out =
-            WatermarkEngine::composeWatermarkedImage(grey(size), title, QString(), strongStyle());
+            watermark::composeWatermarkedImage(grey(size), title, QString(), strongStyle());
         const double angle = -24;
         int checkedEven = 0, checkedOdd = 0;
         for (const Tile &t : expectedTiles(size, 412, 276)) {
@@ -95,7 +94,7 @@ private slots:
         QFETCH(bool, drawn);
         const QSize size(780, 1040);
         const QImage out =
-            WatermarkEngine::composeWatermarkedImage(grey(size), title, subtitle, strongStyle());
+            watermark::composeWatermarkedImage(grey(size), title, subtitle, strongStyle());
         // Subtitle size 20: its digits lie about 35 to 55 units below the centre.
         const double angle = -24;
         int checked = 0;
@@ -113,7 +112,7 @@ private slots:
     void emptyLinesDrawNothing() {
         const QImage source = grey({390, 520});
         const QImage out =
-            WatermarkEngine::composeWatermarkedImage(source, QString(), QString(), strongStyle());
+            watermark::composeWatermarkedImage(source, QString(), QString(), strongStyle());
         QCOMPARE(out, source);
     }
 
@@ -130,7 +129,7 @@ private slots:
         QFETCH(bool, darkHalo);
         const QSize size(780, 1040);
         const QImage out =
-            WatermarkEngine::composeWatermarkedImage(grey(size), title, date, strongStyle(color));
+            watermark::composeWatermarkedImage(grey(size), title, date, strongStyle(color));
         const double angle = -24;
         int checked = 0;
         for (const Tile &t : expectedTiles(size, 412, 276)) {

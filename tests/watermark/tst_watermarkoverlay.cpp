@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(screen.size(), QSize(390, 520));
         QImage photo(390, 520, QImage::Format_RGB32);
         photo.fill(Qt::black);
-        const QImage exported = WatermarkEngine::composeWatermarkedImage(
+        const QImage exported = watermark::composeWatermarkedImage(
             photo, u"青檀影像"_s, QString(), m_overlay->settings().settings());
 
         int textPixels = 0;

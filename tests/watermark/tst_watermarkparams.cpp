@@ -5,8 +5,8 @@
 
 using namespace quillory;
 using namespace Qt::StringLiterals;
-using WatermarkEngine::buildRenderParams;
-using WatermarkEngine::estimateTextWidth;
+using watermark::buildRenderParams;
+using watermark::estimateTextWidth;
 
 namespace {
 
@@ -21,7 +21,7 @@ WatermarkSettings style(double density, double titleSize) {
     return s;
 }
 
-int tileRows(double diagonal, const WatermarkEngine::RenderParams &p, int *perRow = nullptr) {
+int tileRows(double diagonal, const watermark::RenderParams &p, int *perRow = nullptr) {
     int rows = 0;
     QList<int> counts;
     watermark::forEachTile(diagonal, p.gapX, p.gapY, [&](double, double, int row) {
@@ -145,9 +145,9 @@ private slots:
 
     // The 3000 x 4000 photo of the worked example: 1800 x 2400 at s = 1800 / 390.
     void exportExample() {
-        const QSize out = WatermarkEngine::exportSize(QSize(3000, 4000));
+        const QSize out = watermark::exportSize(QSize(3000, 4000));
         QCOMPARE(out, QSize(1800, 2400));
-        const double s = WatermarkEngine::exportScale(out);
+        const double s = watermark::exportScale(out);
         QVERIFY(qAbs(s - 4.615) < 0.001);
         const auto p = buildRenderParams(WatermarkSettings(), fourChinese, tenAscii, s);
         QVERIFY(qAbs(p.gapX - 950.8) < 0.05);
@@ -160,9 +160,9 @@ private slots:
     }
 
     void overlayExample() {
-        const QSize out = WatermarkEngine::exportSize(QSize(390, 520));
+        const QSize out = watermark::exportSize(QSize(390, 520));
         QCOMPARE(out, QSize(390, 520));
-        QCOMPARE(WatermarkEngine::exportScale(out), 1.0);
+        QCOMPARE(watermark::exportScale(out), 1.0);
         const auto p = buildRenderParams(WatermarkSettings(), fourChinese, tenAscii, 1);
         int perRow = 0;
         QCOMPARE(tileRows(std::hypot(390.0, 520.0), p, &perRow), 7);
@@ -188,9 +188,9 @@ private slots:
     }
     void exportSize() {
         QFETCH(QSize, source);
-        const QSize out = WatermarkEngine::exportSize(source);
+        const QSize out = watermark::exportSize(source);
         QTEST(out, "output");
-        QTEST(WatermarkEngine::exportScale(out), "scale");
+        QTEST(watermark::exportScale(out), "scale");
     }
 };
 

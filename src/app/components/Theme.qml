@@ -29,7 +29,7 @@ QtObject {
     readonly property color dimming: Qt.rgba(0, 0, 0, dark ? 0.48 : 0.2)
     readonly property color elevatedBackground: dark ? "#2C2C2E" : "#FFFFFF"
 
-    // Brand colours.
+    // Brand colours: defined here only; no C++ code draws with them.
     readonly property color brandAccent: "#0E9455"
     readonly property color brandSoft: "#E7F6EE"
     readonly property color brandBorder: "#B6E2CA"

@@ -9,7 +9,7 @@ namespace quillory {
 GalleryController::GalleryController(AppState *state, QObject *parent)
     : QObject(parent)
     , m_state(state) {
-    m_model.setSource(state);
+    m_model.setSource(state ? state->photoModel() : nullptr);
 }
 
 void GalleryController::setManageMode(bool on) {

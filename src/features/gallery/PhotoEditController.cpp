@@ -19,8 +19,7 @@ PhotoEditController::PhotoEditController(AppState *state, const PhotoItem &photo
     , m_note(photo.note) {
     const QString album = text::trimmed(photo.album);
     m_album = album.isEmpty() ? gallery::kUncategorisedFilter : album;
-    m_purchaseDate =
-        DateFormatters::ymd().parseDate(photo.purchaseDate).value_or(QDate::currentDate());
+    m_purchaseDate = dates::ymd().parseDate(photo.purchaseDate).value_or(QDate::currentDate());
 }
 
 void PhotoEditController::setTitle(const QString &title) {
@@ -92,10 +91,9 @@ QCoro::Task<> PhotoEditController::saveTask() {
     QPointer<PhotoEditController> self(this);
     QPointer<AppState> state = m_state;
     setSaving(true);
-    const auto result = co_await attempt(
-        state->client().updatePhoto(*state->token(), m_photo.id, title, categoryToSend(m_album),
-                                    DateFormatters::ymd().format(m_purchaseDate),
-                                    text::trimmed(m_note), m_photo.star, m_photo.shop));
+    const auto result = co_await attempt(state->client().updatePhoto(
+        *state->token(), m_photo.id, title, categoryToSend(m_album),
+        dates::ymd().format(m_purchaseDate), text::trimmed(m_note), m_photo.star, m_photo.shop));
     if (!self || !state)
         co_return;
     if (!result.ok()) {

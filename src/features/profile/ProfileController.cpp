@@ -1,5 +1,6 @@
 #include "ProfileController.h"
 
+#include "records/ByteFormat.h"
 #include "records/DateFormatters.h"
 #include "records/Text.h"
 #include "records/WatermarkRecords.h"
@@ -32,7 +33,7 @@ QString ProfileController::percentText(double percent) {
 }
 
 QString ProfileController::formatBytes(qint64 bytes) {
-    return DateFormatters::formatBytes(bytes);
+    return quillory::formatBytes(bytes);
 }
 
 void ProfileController::renameSpace(const QString &name) {

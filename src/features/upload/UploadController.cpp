@@ -109,7 +109,7 @@ QCoro::Task<> UploadController::uploadAllTask() {
     const QString token = *state->token();
     setUploading(true);
 
-    const QString date = DateFormatters::ymd().format(m_purchaseDate);
+    const QString date = dates::ymd().format(m_purchaseDate);
     const QString album = text::trimmed(categoryToSend(m_album));
     const QString note = text::trimmed(m_note);
     // The run works on the drafts as they were when it started.

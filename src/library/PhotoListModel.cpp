@@ -83,6 +83,7 @@ void PhotoListModel::setPhotos(QList<PhotoItem> photos) {
     endResetModel();
     if (countChanges)
         emit countChanged();
+    emit photosChanged();
 }
 
 int PhotoListModel::indexOf(const QString &id) const {
@@ -109,8 +110,10 @@ bool PhotoListModel::removeIds(const QSet<QString> &ids) {
         removed = true;
         end = begin - 1;
     }
-    if (removed)
+    if (removed) {
         emit countChanged();
+        emit photosChanged();
+    }
     return removed;
 }
 

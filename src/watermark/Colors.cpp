@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace quillory {
+namespace quillory::watermark {
 
 QStringView trimColorText(QStringView text) {
     qsizetype begin = 0;
@@ -14,7 +14,9 @@ QStringView trimColorText(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
-static int hexDigit(QChar c) {
+namespace {
+
+int hexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -24,6 +26,8 @@ static int hexDigit(QChar c) {
         return u - u'A' + 10;
     return -1;
 }
+
+} // namespace
 
 quint64 scanHexColorValue(QStringView text) {
     QStringView rest = trimColorText(text);
@@ -46,15 +50,15 @@ quint64 scanHexColorValue(QStringView text) {
     return overflow ? std::numeric_limits<quint64>::max() : value;
 }
 
-namespace colors {
-
-QColor fromHex(QStringView text) {
-    if (trimColorText(text).size() != 6)
-        return QColor(255, 255, 255);
+QColor colorFromScannedHex(QStringView text) {
     const quint64 v = scanHexColorValue(text);
     return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff));
 }
 
-} // namespace colors
+QColor colorFromHex(QStringView text) {
+    if (trimColorText(text).size() != 6)
+        return QColor(255, 255, 255);
+    return colorFromScannedHex(text);
+}
 
-} // namespace quillory
+} // namespace quillory::watermark

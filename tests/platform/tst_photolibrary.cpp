@@ -1,6 +1,5 @@
 #include "platform/PhotoLibrary.h"
 #include "service/APIError.h"
-#include "watermark/WatermarkEngine.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -34,7 +33,7 @@ QCoro::Task<> catching(QCoro::Task<> task, std::exception_ptr *error) {
 // wait forever for a task that throws).
 void saveAndWait(const QImage &image, PhotoLibrary &library) {
     std::exception_ptr error;
-    QCoro::waitFor(catching(WatermarkEngine::saveToPhotoLibrary(image, library), &error));
+    QCoro::waitFor(catching(saveToPhotoLibrary(image, library), &error));
     if (error)
         std::rethrow_exception(error);
 }

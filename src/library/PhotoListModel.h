@@ -51,6 +51,9 @@ public:
 
 signals:
     void countChanged();
+    // Once per change of the list, after its row signals (a removal of
+    // several runs of rows is one change).
+    void photosChanged();
 
 private:
     QList<PhotoItem> m_photos;
