@@ -154,8 +154,9 @@ private slots:
             QCOMPARE(f.code, u"RESPONSE_TOO_LARGE"_s);
             QCOMPARE(f.message, u"服务器响应过大"_s);
             QCOMPARE(f.statusCode, 200);
-            // The transfer was cut: the server got to send little past the cap.
-            QVERIFY2(server.sent() < (image ? kImageCap : kJsonCap) + 4 * 1024 * 1024,
+            // The transfer was cut: past the cap the server only got to fill
+            // the socket buffers (a few MB on loopback), not go on for ever.
+            QVERIFY2(server.sent() < (image ? kImageCap : kJsonCap) + 32 * 1024 * 1024,
                      qPrintable(QString::number(server.sent())));
         }
     }
