@@ -369,7 +369,8 @@ QString usage() {
     for (const Command &c : commands())
         text += usageLine(c) + u'\n';
     text += u"  watermark IN OUT [--title T] [--subtitle S] [--density D] [--title-size S] "_s
-            u"[--opacity O] [--angle A] [--color C]\n"_s;
+            u"[--opacity O] [--angle A] [--color C]\n"_s
+            u"  watermark IN... FOLDER [the same options]\n"_s;
     return text;
 }
 

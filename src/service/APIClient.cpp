@@ -189,7 +189,8 @@ QCoro::Task<RawReply> APIClient::send(QString path, QByteArray method, QString t
 }
 
 QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray method,
-                                          QByteArray body, bool hasBody) {
+                                          QByteArray body, bool hasBody,
+                                          std::optional<std::chrono::milliseconds> totalLimit) {
     request.setTransferTimeout(int(m_options.idleTimeout.count()));
     // A redirect may only stay on the same origin: the token and the request
     // body never travel to another host.
@@ -208,7 +209,7 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
         timedOut = true;
         raw->abort();
     });
-    deadline.start(m_options.totalTimeout);
+    deadline.start(totalLimit.value_or(m_options.totalTimeout));
 
     co_await raw;
     deadline.stop();
@@ -219,6 +220,28 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
         throw PlatformError(PlatformError::Kind::Transport, int(error),
                             transportDescription(error, timedOut, raw->errorString()));
     co_return RawReply{statusAttribute.isValid() ? statusAttribute.toInt() : 0, raw->readAll()};
+}
+
+bool APIClient::isOnServiceOrigin(const QUrl &url) const {
+    const QUrl base(m_baseURL);
+    const auto defaultPort = [](const QUrl &u) {
+        return u.port(u.scheme() == "https"_L1 ? 443 : u.scheme() == "http"_L1 ? 80 : -1);
+    };
+    return url.isValid() && base.isValid() && !url.host().isEmpty() &&
+           url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(base.host(), Qt::CaseInsensitive) == 0 &&
+           defaultPort(url) == defaultPort(base);
+}
+
+QCoro::Task<RawReply> APIClient::fetchFile(QUrl url, QString token,
+                                           std::chrono::milliseconds limit) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "https"_L1 && scheme != "http"_L1))
+        throw APIError(u"INVALID_URL"_s, u"无效的请求地址"_s, 0);
+    QNetworkRequest request(url);
+    if (!token.isEmpty() && isOnServiceOrigin(url))
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    co_return co_await transfer(std::move(request), "GET", QByteArray(), false, limit);
 }
 
 // --- Session ---------------------------------------------------------------

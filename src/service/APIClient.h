@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QNetworkRequest>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     static APIClient &shared();
 
     const QString &baseURL() const { return m_baseURL; }
+    // True when `url` has the scheme, host and port of the base URL.
+    bool isOnServiceOrigin(const QUrl &url) const;
     // https origins, or http only for loopback hosts.
     bool isBaseURLAllowed() const { return m_baseAllowed; }
 
@@ -84,6 +87,13 @@ public:
     QCoro::Task<WatermarkSettingsResponse> saveWatermarkSettings(QString token,
                                                                  WatermarkSettings settings);
 
+    // A file the service points at (a photo, say), body as it came, status
+    // not judged. The bearer token goes along only when `url` is on the
+    // service's own origin; a file elsewhere is fetched without it. `limit`
+    // bounds the whole transfer. Throws APIError "INVALID_URL" for an address
+    // that is not absolute http(s) and PlatformError when the transfer fails.
+    QCoro::Task<RawReply> fetchFile(QUrl url, QString token, std::chrono::milliseconds limit);
+
     // Teams
     QCoro::Task<TeamResponse> fetchTeam(QString token);
     QCoro::Task<TeamResponse> joinTeam(QString token, QString teamCode);
@@ -100,7 +110,8 @@ private:
     QCoro::Task<RawReply> send(QString path, QByteArray method, QString token,
                                std::optional<QJsonObject> body);
     QCoro::Task<RawReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                   bool hasBody);
+                                   bool hasBody,
+                                   std::optional<std::chrono::milliseconds> totalLimit = {});
     ReadContext readContext() const { return ReadContext{m_baseURL}; }
 
     QString m_baseURL;

@@ -123,6 +123,10 @@ public:
     // How long a toast shown from now on stays (2.2 s unless changed).
     void setToastDuration(std::chrono::milliseconds duration) { m_deps.toastDuration = duration; }
 
+    // Changes whenever the session is cleared: an operation that finds it
+    // changed after a wait belongs to an ended session and writes nothing.
+    quint64 sessionGeneration() const { return m_generation; }
+
     // True after the last sign-in when the credential store took the session.
     bool lastSessionSaved() const { return m_lastSessionSaved; }
 
