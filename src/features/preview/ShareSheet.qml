@@ -54,6 +54,7 @@ Sheet {
         }
 
         ListSection {
+            Layout.fillWidth: true
             ListRow {
                 objectName: "copyRow"
                 clickable: true
