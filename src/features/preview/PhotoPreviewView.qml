@@ -110,7 +110,11 @@ NavigationPage {
             visible: ctl.hasCurrent
             height: visible ? implicitHeight : 0
             onTriggered: deleteConfirm.open()
-            contentItem: StyledText { text: deleteItem.text; color: Theme.red }
+            contentItem: Row {
+                spacing: 8
+                Icon { symbol: "trash"; size: 17; color: Theme.red; anchors.verticalCenter: parent.verticalCenter }
+                StyledText { text: deleteItem.text; color: Theme.red; anchors.verticalCenter: parent.verticalCenter }
+            }
         }
     }
 
