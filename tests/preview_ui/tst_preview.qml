@@ -48,6 +48,9 @@ Item {
             // The "ellipsis.circle" menu holds its two entries only with a photo.
             compare(findChild(view, "editItem").enabled, data.details)
             compare(findChild(view, "deleteItem").enabled, data.details)
+            // Still on that page once the pages are laid out and loading.
+            wait(100)
+            compare(view.title, data.title)
             if (data.count > 0)
                 compare(findChild(view, "pager").currentIndex, view.controller.currentIndex)
         }
@@ -55,9 +58,13 @@ Item {
         function test_swipingChangesTheTitle() {
             const view = open(photos(3), "p1")
             const pager = findChild(view, "pager")
-            pager.currentIndex = 2
-            compare(view.title, "3 / 3")
+            for (const expected of ["2 / 3", "3 / 3"]) {
+                mouseDrag(pager, 300, 300, -250, 0)
+                tryCompare(view, "title", expected)
+            }
             compare(findChild(view, "detailTitle").text, "照片3")
+            mouseDrag(pager, 100, 300, 250, 0)
+            tryCompare(view, "title", "2 / 3")
         }
 
         function test_details_data() {

@@ -125,6 +125,11 @@ void PhotoPreviewController::setCurrentId(const QString &id) {
     emit currentChanged();
 }
 
+void PhotoPreviewController::setCurrentIndex(int index) {
+    if (index >= 0 && index < m_pages.count())
+        setCurrentId(m_pages.photos().at(index).id);
+}
+
 int PhotoPreviewController::currentIndex() const {
     return std::max(0, m_pages.indexOf(m_currentId));
 }

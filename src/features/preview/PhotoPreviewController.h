@@ -64,6 +64,8 @@ public:
     PhotoListModel *pages() { return &m_pages; }
     QString currentId() const { return m_currentId; }
     void setCurrentId(const QString &id);
+    // The page the member swiped to.
+    Q_INVOKABLE void setCurrentIndex(int index);
     int currentIndex() const;
     std::optional<PhotoItem> currentPhoto() const;
     bool hasCurrent() const { return currentPhoto().has_value(); }

@@ -27,8 +27,13 @@ NavigationPage {
     }
     Component.onCompleted: {
         ctl.openFrom(photoSource, initialPhotoId)
-        pager.positionViewAtIndex(ctl.currentIndex, ListView.Beginning)
+        showCurrentPage()
+    }
+    function showCurrentPage() {
+        if (pager.count === 0)
+            return
         pager.currentIndex = ctl.currentIndex
+        pager.positionViewAtIndex(ctl.currentIndex, ListView.Beginning)
     }
     StackView.onActivated: ctl.appeared()
 
@@ -152,10 +157,11 @@ NavigationPage {
             cacheBuffer: Math.max(0, width)
             clip: true
             model: ctl.pages
-            onCurrentIndexChanged: {
-                if (currentIndex >= 0 && currentIndex < count && currentItem)
-                    ctl.currentId = currentItem.photoId
-            }
+            // Only the member's swipe moves the current photo; the view's own
+            // settling (a model filled in, a first layout) never does.
+            onCurrentIndexChanged: if (moving) ctl.setCurrentIndex(currentIndex)
+            onMovementEnded: ctl.setCurrentIndex(currentIndex)
+            onCountChanged: view.showCurrentPage()
             delegate: PhotoPage {
                 readonly property string photoId: model.id
                 width: pager.width
