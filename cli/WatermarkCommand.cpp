@@ -6,15 +6,19 @@
 #include "watermark/WatermarkEngine.h"
 #include "watermark/WatermarkText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace quillory::cli {
 
@@ -28,7 +32,10 @@ int usage(const QString &problem) {
     const QString text =
         u"usage: quillory-cli "_s + watermarkSynopsis() +
         u"\nWrites a watermarked copy of the photo IN to OUT (JPEG, quality 92, at most 2400\n"_s
-        u"pixels on the long side) and prints its size as WxH.\n"_s;
+        u"pixels on the long side) and prints its size as WxH. With several inputs, or an\n"_s
+        u"existing folder as the last argument, each copy goes into that folder as NAME.jpg\n"_s
+        u"(created when missing) and each line printed is \"PATH WxH\"; a photo that fails\n"_s
+        u"is reported and the others are still written.\n"_s;
     std::fputs(qUtf8Printable(text), stderr);
     return 2;
 }
@@ -39,7 +46,7 @@ int fail(const QString &message) {
 }
 
 struct Options {
-    QString in;
+    QStringList in;
     QString out;
     QString title;
     QString subtitle;
@@ -86,17 +93,19 @@ std::optional<QString> parse(const QStringList &args, Options &o) {
         if (problem)
             return problem;
     }
-    if (positional.size() != 2)
+    if (positional.size() < 2)
         return u"expected IN and OUT"_s;
-    o.in = positional.at(0);
-    o.out = positional.at(1);
+    o.out = positional.takeLast();
+    o.in = positional;
     return std::nullopt;
 }
 
-int run(const Options &o) {
-    QFile input(o.in);
+// Writes the watermarked copy of `in` to `out`; its size, or the one-line
+// problem.
+std::variant<QSize, QString> writeOne(const QString &in, const QString &out, const Options &o) {
+    QFile input(in);
     if (!input.open(QIODevice::ReadOnly))
-        return fail(o.in + u": "_s + input.errorString());
+        return in + u": "_s + input.errorString();
     const QByteArray data = input.readAll();
     input.close();
 
@@ -109,26 +118,72 @@ int run(const Options &o) {
     try {
         photo = decoding.get();
     } catch (const watermark::ExportError &error) {
-        return fail(o.in + u": "_s + failureText(error));
+        return in + u": "_s + failureText(error);
     }
     const QImage output =
         watermark::composeWatermarkedImage(std::move(photo), o.title, o.subtitle, o.settings);
 
     // Written beside OUT and renamed into place, so a failed run leaves no
     // half-written file.
-    QSaveFile file(o.out);
+    QSaveFile file(out);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(o.out + u": "_s + file.errorString());
+        return out + u": "_s + file.errorString();
     QString problem;
     if (!writeJpeg(&file, output, kExportJpegQuality, &problem)) {
         file.cancelWriting();
-        return fail(o.out + u": "_s + problem);
+        return out + u": "_s + problem;
     }
     if (!file.commit())
-        return fail(o.out + u": "_s + file.errorString());
+        return out + u": "_s + file.errorString();
+    return output.size();
+}
 
-    std::printf("%dx%d\n", output.width(), output.height());
-    return 0;
+// NAME.jpg in `folder` for each input, with "-2", "-3", ... where two inputs
+// share a name; an input is never overwritten.
+QStringList outputPaths(const QStringList &inputs, const QString &folder) {
+    QStringList paths;
+    QSet<QString> taken;
+    for (const QString &in : inputs)
+        taken.insert(QFileInfo(in).absoluteFilePath());
+    const QDir dir(folder);
+    for (const QString &in : inputs) {
+        const QString stem = QFileInfo(in).completeBaseName();
+        QString path = dir.absoluteFilePath(stem + u".jpg"_s);
+        for (int n = 2; taken.contains(path); ++n)
+            path = dir.absoluteFilePath(u"%1-%2.jpg"_s.arg(stem).arg(n));
+        taken.insert(path);
+        paths.append(path);
+    }
+    return paths;
+}
+
+int run(const Options &o) {
+    const bool toFolder = o.in.size() > 1 || QFileInfo(o.out).isDir();
+    if (!toFolder) {
+        const auto result = writeOne(o.in.first(), o.out, o);
+        if (const QString *problem = std::get_if<QString>(&result))
+            return fail(*problem);
+        const QSize size = std::get<QSize>(result);
+        std::printf("%dx%d\n", size.width(), size.height());
+        return 0;
+    }
+    if (!QDir().mkpath(o.out))
+        return fail(o.out + u": cannot create the folder"_s);
+    const QStringList outputs = outputPaths(o.in, o.out);
+    int failures = 0;
+    for (qsizetype i = 0; i < o.in.size(); ++i) {
+        const auto result = writeOne(o.in.at(i), outputs.at(i), o);
+        if (const QString *problem = std::get_if<QString>(&result)) {
+            std::fprintf(stderr, "quillory-cli watermark: %s\n", qUtf8Printable(*problem));
+            ++failures;
+            continue;
+        }
+        const QSize size = std::get<QSize>(result);
+        std::printf("%s %dx%d\n", qUtf8Printable(QDir::toNativeSeparators(outputs.at(i))),
+                    size.width(), size.height());
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 // The command's stderr is its one-line error; the platform's own notices
@@ -142,7 +197,8 @@ void dropQtNotices(QtMsgType type, const QMessageLogContext &, const QString &me
 
 QString watermarkSynopsis() {
     return u"watermark IN OUT [--title T] [--subtitle S] [--density D] [--title-size S] "_s
-           u"[--opacity O] [--angle A] [--color C]"_s;
+           u"[--opacity O] [--angle A] [--color C]\n"_s
+           u"  watermark IN... FOLDER [the same options]"_s;
 }
 
 int runWatermarkCommand(const QStringList &args) {

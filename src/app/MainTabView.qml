@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Quillory
 
 // The signed-in screen: the gallery and the profile as tabs. The tab bar
-// hides while a screen is pushed over the profile.
+// hides while a screen is pushed over either tab's first page.
 Item {
     id: main
     objectName: "mainTabs"
@@ -17,6 +17,7 @@ Item {
         currentIndex: main.selectedTab
 
         NavigationStack {
+            id: galleryStack
             initialItem: GalleryView {}
         }
         NavigationStack {
@@ -29,7 +30,7 @@ Item {
         id: tabBar
         objectName: "tabBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        visible: main.selectedTab !== 1 || profileStack.atRoot
+        visible: main.selectedTab === 1 ? profileStack.atRoot : galleryStack.atRoot
         currentIndex: main.selectedTab
         onCurrentIndexChanged: main.selectedTab = currentIndex
         tabs: [

@@ -196,7 +196,8 @@ QCoro::Task<RawReply> APIClient::send(QString path, QByteArray method, QString t
 }
 
 QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray method,
-                                          QByteArray body, bool hasBody, qint64 maxReplyBytes) {
+                                          QByteArray body, bool hasBody, qint64 maxReplyBytes,
+                                          std::optional<std::chrono::milliseconds> totalLimit) {
     QNetworkReply *raw = hasBody ? m_network->sendCustomRequest(request, method, body)
                                  : m_network->sendCustomRequest(request, method);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
@@ -212,7 +213,7 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
         timedOut = true;
         raw->abort();
     });
-    deadline.start(m_options.totalTimeout);
+    deadline.start(totalLimit.value_or(m_options.totalTimeout));
 
     // The body is taken out as it arrives and the network layer buffers only
     // a little ahead, so a reply over the cap never holds more than the cap.
@@ -255,17 +256,27 @@ QCoro::Task<RawReply> APIClient::transfer(QNetworkRequest request, QByteArray me
     co_return RawReply{status, std::move(received)};
 }
 
-QCoro::Task<RawReply> APIClient::downloadImage(QString url, QString token) {
-    const QUrl target(url, QUrl::StrictMode);
-    if (!isUsableURL(target))
-        throw APIError(u"INVALID_PHOTO"_s, u"照片地址无效"_s, 0);
-    QNetworkRequest request(target);
+bool APIClient::isOnServiceOrigin(const QUrl &url) const {
     const QUrl base(m_baseURL);
-    if (!token.isEmpty() && target.scheme() == base.scheme() && target.host() == base.host() &&
-        target.port(-1) == base.port(-1))
+    const auto defaultPort = [](const QUrl &u) {
+        return u.port(u.scheme() == "https"_L1 ? 443 : u.scheme() == "http"_L1 ? 80 : -1);
+    };
+    return url.isValid() && base.isValid() && !url.host().isEmpty() &&
+           url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(base.host(), Qt::CaseInsensitive) == 0 &&
+           defaultPort(url) == defaultPort(base);
+}
+
+QCoro::Task<RawReply> APIClient::fetchFile(QUrl url, QString token,
+                                           std::chrono::milliseconds limit) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "https"_L1 && scheme != "http"_L1))
+        throw APIError(u"INVALID_URL"_s, u"无效的请求地址"_s, 0);
+    QNetworkRequest request(url);
+    if (!token.isEmpty() && isOnServiceOrigin(url))
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     co_return co_await transfer(std::move(request), "GET", QByteArray(), false,
-                                m_options.maxImageBytes);
+                                m_options.maxImageBytes, limit);
 }
 
 // --- Session ---------------------------------------------------------------

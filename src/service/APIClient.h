@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QNetworkRequest>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -47,6 +48,8 @@ public:
     APIClient &operator=(const APIClient &) = delete;
 
     const QString &baseURL() const { return m_baseURL; }
+    // True when `url` has the scheme, host and port of the base URL.
+    bool isOnServiceOrigin(const QUrl &url) const;
     // https origins, or http only for loopback hosts.
     bool isBaseURLAllowed() const { return m_baseAllowed; }
 
@@ -85,6 +88,15 @@ public:
     QCoro::Task<WatermarkSettingsResponse> saveWatermarkSettings(QString token,
                                                                  WatermarkSettings settings);
 
+    // A file the service points at (a photo, say), body as it came, status
+    // not judged. The bearer token goes along only when `url` is on the
+    // service's own origin; a file elsewhere is fetched without it. `limit`
+    // bounds the whole transfer; the body may be at most maxImageBytes.
+    // Throws APIError "INVALID_URL" for an address that is not absolute
+    // http(s), "RESPONSE_TOO_LARGE" past the cap, and PlatformError when the
+    // transfer fails.
+    QCoro::Task<RawReply> fetchFile(QUrl url, QString token, std::chrono::milliseconds limit);
+
     // Teams
     QCoro::Task<TeamResponse> fetchTeam(QString token);
     QCoro::Task<TeamResponse> joinTeam(QString token, QString teamCode);
@@ -94,11 +106,6 @@ public:
     QCoro::Task<TeamResponse> rejectTeamRequest(QString token, QString requestId);
     QCoro::Task<TeamResponse> cancelTeamRequest(QString token, QString requestId);
     QCoro::Task<TeamResponse> resetTeamCode(QString token);
-
-    // A photo file (an absolute URL from a photo record), up to maxImageBytes.
-    // The token is sent only to the service's own origin. The status is
-    // returned, not judged: the caller decodes or reports the bytes.
-    QCoro::Task<RawReply> downloadImage(QString url, QString token);
 
 private:
     // The one request builder: the URL of `path` on the base URL (APIError
@@ -111,7 +118,8 @@ private:
     QCoro::Task<RawReply> send(QString path, QByteArray method, QString token,
                                std::optional<QJsonObject> body);
     QCoro::Task<RawReply> transfer(QNetworkRequest request, QByteArray method, QByteArray body,
-                                   bool hasBody, qint64 maxReplyBytes);
+                                   bool hasBody, qint64 maxReplyBytes,
+                                   std::optional<std::chrono::milliseconds> totalLimit = {});
     ReadContext readContext() const { return ReadContext{m_baseURL}; }
 
     QString m_baseURL;

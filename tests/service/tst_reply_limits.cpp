@@ -79,6 +79,7 @@ private:
 
 constexpr qint64 kJsonCap = 256 * 1024;
 constexpr qint64 kImageCap = 512 * 1024;
+constexpr std::chrono::milliseconds kFileLimit{60000};
 constexpr qint64 kEndless = 1LL << 40;
 
 ClientOptions smallCaps() {
@@ -138,7 +139,7 @@ private slots:
         Failure f;
         if (image) {
             const auto outcome =
-                run(client.downloadImage(server.baseURL() + u"/files/a.jpg"_s, u"t"_s));
+                run(client.fetchFile(QUrl(server.baseURL() + u"/files/a.jpg"_s), u"t"_s, kFileLimit));
             f = failureOf(outcome);
             if (!refused) {
                 QCOMPARE(f.kind, Failure::None);
@@ -174,7 +175,7 @@ private slots:
         FloodServer server(FloodServer::Framing::Length, announced, 0);
         APIClient client(server.baseURL(), quickTimeouts());
         const Failure f =
-            image ? failureOf(run(client.downloadImage(server.baseURL() + u"/files/a.jpg"_s, {})))
+            image ? failureOf(run(client.fetchFile(QUrl(server.baseURL() + u"/files/a.jpg"_s), {}, kFileLimit)))
                   : failureOf(run(client.fetchPhotos(u"t"_s)));
         QCOMPARE(f.code, u"RESPONSE_TOO_LARGE"_s);
     }
@@ -185,11 +186,11 @@ private slots:
         elsewhere.enqueue(Reply(200, "jpeg", "image/jpeg"));
         service.enqueue(Reply(200, "jpeg", "image/jpeg"));
         APIClient client(service.baseURL(), quickTimeouts());
-        QCOMPARE(run(client.downloadImage(elsewhere.baseURL() + u"/files/a.jpg"_s, u"tok"_s))
+        QCOMPARE(run(client.fetchFile(QUrl(elsewhere.baseURL() + u"/files/a.jpg"_s), u"tok"_s, kFileLimit))
                      .value->body,
                  QByteArray("jpeg"));
         QVERIFY(!elsewhere.lastRequest().hasHeader("Authorization"));
-        QCOMPARE(run(client.downloadImage(service.baseURL() + u"/files/a.jpg"_s, u"tok"_s))
+        QCOMPARE(run(client.fetchFile(QUrl(service.baseURL() + u"/files/a.jpg"_s), u"tok"_s, kFileLimit))
                      .value->status,
                  200);
         QCOMPARE(service.lastRequest().header("Authorization"), QByteArray("Bearer tok"));

@@ -60,6 +60,31 @@ private slots:
         QVERIFY(dark > 500);
     }
 
+    // Several photos into one folder: each written under its own name, a
+    // clash of names resolved, a failing photo reported while the rest go on.
+    void writesSeveralIntoAFolder() {
+        QTemporaryDir other;
+        const QString twin = other.filePath(u"photo.jpg"_s);
+        QVERIFY(QFile::copy(m_photo, twin));
+        const QString folder = m_dir.filePath(u"batch/out"_s);
+        const Run r =
+            run({m_photo, m_dir.filePath(u"missing.jpg"_s), twin, folder, u"--title"_s, u"青檀"_s});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY(r.err.contains(u"missing.jpg"_s));
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).endsWith(u"photo.jpg 2400x1600"_s));
+        QVERIFY(lines.at(1).endsWith(u"photo-2.jpg 2400x1600"_s));
+        QCOMPARE(QImage(folder + u"/photo.jpg"_s).size(), QSize(2400, 1600));
+        QCOMPARE(QImage(folder + u"/photo-2.jpg"_s).size(), QSize(2400, 1600));
+
+        // One photo and an existing folder: the copy goes into the folder.
+        const Run single = run({m_photo, folder});
+        QCOMPARE(single.status, 0);
+        QVERIFY(single.out.endsWith(u"/out/photo.jpg 2400x1600\n"_s));
+    }
+
     void failures_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");

@@ -13,6 +13,7 @@
 #include "state/AppState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -21,6 +22,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -224,6 +227,70 @@ void shootWatermarkSettings(QQmlApplicationEngine &engine, const Shoot &shoot) {
     settle(400);
 }
 
+// Serves the demo photos over loopback HTTP, as the service serves photo
+// files, so that the preview's exports have something to download.
+class DemoFileServer : public QTcpServer {
+public:
+    explicit DemoFileServer(QString folder)
+        : m_folder(std::move(folder)) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString urlFor(const QString &fileName) const {
+        return u"http://127.0.0.1:%1/%2"_s.arg(serverPort()).arg(fileName);
+    }
+
+private:
+    void answer(QTcpSocket *socket) {
+        const QByteArray head = socket->readAll();
+        const QList<QByteArray> words = head.left(head.indexOf('\n')).split(' ');
+        const QString name = QString::fromUtf8(words.value(1)).section(u'/', -1);
+        QFile file(QDir(m_folder).filePath(name));
+        const QByteArray body = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        socket->write(body.isEmpty() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n");
+        socket->write("Content-Type: image/jpeg\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+    QString m_folder;
+};
+
+// The preview pushed over the gallery, its adjust sheet and its share sheet.
+template <typename Shoot>
+void shootPreview(QQmlApplicationEngine &engine, AppState &state, const QTemporaryDir &dir,
+                  const Shoot &shoot) {
+    DemoFileServer files(dir.path());
+    QList<PhotoItem> photos = demoPhotos(dir);
+    for (int i = 0; i < photos.size(); ++i)
+        photos[i].url = files.urlFor(u"demo-%1.jpg"_s.arg(i));
+    photos[3].note = u"傍晚在海边，风很大，浪一层层涌上来。"_s;
+    state.setPhotos(photos);
+    QObject *gallery = find(engine, u"galleryView"_s);
+    if (!gallery)
+        return;
+    QMetaObject::invokeMethod(gallery, "previewRequested", Q_ARG(QString, u"demo-3"_s));
+    settle(900);
+    shoot(u"22-preview"_s);
+    QObject *preview = find(engine, u"photoPreviewView"_s);
+    if (!preview)
+        return;
+    if (QObject *sheet = find(engine, u"adjustSheet"_s))
+        QMetaObject::invokeMethod(sheet, "open");
+    shoot(u"23-preview-adjust"_s);
+    closePopups(engine);
+    auto *controller = preview->property("controller").value<QObject *>();
+    QMetaObject::invokeMethod(controller, "prepareShare");
+    for (int i = 0; i < 100 && controller->property("shareId").toString().isEmpty(); ++i)
+        settle(50);
+    shoot(u"24-preview-share"_s);
+    closePopups(engine);
+    QMetaObject::invokeMethod(preview, "goBack");
+    settle(400);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -324,6 +391,7 @@ int main(int argc, char **argv) {
 
         shootTeam(engine, state, shoot);
         shootGallery(engine, state, dir, shoot);
+        shootPreview(engine, state, dir, shoot);
     }
     return 0;
 }

@@ -3,7 +3,10 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quillory
 
-// A titled slider with its value shown at the trailing end.
+// A titled slider with its value shown at the trailing end: the one slider
+// row of every watermark style screen. The value text is the value times
+// `valueScale`, rounded (halves away from zero) or, with `truncate`, with its
+// fraction dropped, then `valueSuffix`; set `valueText` for any other form.
 ColumnLayout {
     id: row
     property string title
@@ -11,7 +14,20 @@ ColumnLayout {
     property alias to: slider.to
     property alias stepSize: slider.stepSize
     property alias value: slider.value
-    property string valueText: Math.round(slider.value)
+    property real valueScale: 1
+    property bool truncate: false
+    property string valueSuffix
+    property string valueText: formatValue(slider.value)
+
+    // Sums of binary fractions land just beside whole numbers (0.29 * 100 is
+    // 28.999999999999996): a hair's nudge keeps them on the member's number.
+    function formatValue(v) {
+        const scaled = v * valueScale
+        const nudged = scaled + (scaled < 0 ? -1e-9 : 1e-9)
+        const whole = truncate ? Math.trunc(nudged)
+            : Math.sign(scaled) * Math.floor(Math.abs(scaled) + 0.5 + 1e-9)
+        return (whole === 0 ? 0 : whole) + valueSuffix
+    }
 
     signal moved
 
@@ -20,7 +36,13 @@ ColumnLayout {
         Layout.fillWidth: true
         StyledText { text: row.title; textStyle: "subheadline" }
         Item { Layout.fillWidth: true }
-        StyledText { text: row.valueText; textStyle: "subheadline"; color: Theme.secondaryLabel }
+        StyledText {
+            objectName: "valueText"
+            text: row.valueText
+            textStyle: "subheadline"
+            weight: Font.DemiBold
+            color: Theme.secondaryLabel
+        }
     }
     Slider {
         id: slider

@@ -32,7 +32,11 @@ QtObject {
         "chevron.down": "chevron-down",
         "photo": "image",
         "photo.on.rectangle": "images",
-        "xmark.circle.fill": "x-circle-fill"
+        "xmark.circle.fill": "x-circle-fill",
+        "ellipsis.circle": "three-dots",
+        "slider.horizontal.3": "sliders",
+        "square.and.arrow.down": "download",
+        "arrow.up.forward.app": "box-arrow-up-right"
     })
 
     function source(name) {

@@ -3,15 +3,19 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quillory
 
-// The bar at the bottom in manage mode: select all or none, and delete the
-// selection (a spinner while a batch runs).
+// The bar at the bottom in manage mode: select all or none, save the
+// watermarked copies of the selection, and delete it (a spinner while a
+// batch runs).
 Rectangle {
     id: bar
     property var model: null
     property bool deleting: false
+    property bool exporting: false
+    property string exportProgressText
     readonly property int selectedCount: model ? model.selectedCount : 0
 
     signal deleteRequested
+    signal exportRequested
 
     implicitHeight: 14 + 32 + 14
     color: Theme.barBackground
@@ -34,13 +38,21 @@ Rectangle {
         }
         Item { Layout.fillWidth: true }
         AppButton {
+            objectName: "batchExportButton"
+            kind: "borderless"
+            textWeight: Font.DemiBold
+            text: bar.exporting ? bar.exportProgressText : "保存水印图 (" + bar.selectedCount + ")"
+            enabled: bar.selectedCount > 0 && !bar.exporting && !bar.deleting
+            onClicked: bar.exportRequested()
+        }
+        AppButton {
             objectName: "batchDeleteButton"
             kind: "borderless"
             destructive: true
             textWeight: Font.DemiBold
             busy: bar.deleting
             text: "删除 (" + bar.selectedCount + ")"
-            enabled: bar.selectedCount > 0 && !bar.deleting
+            enabled: bar.selectedCount > 0 && !bar.deleting && !bar.exporting
             onClicked: bar.deleteRequested()
         }
     }

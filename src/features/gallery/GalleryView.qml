@@ -31,8 +31,18 @@ NavigationPage {
     property var editController: null
     property var uploadController: null
 
-    // The preview screen is a later addition; for now a card's open action ends here.
+    // A card's tap and "预览水印" open the preview over the gallery, with the
+    // list shown at that moment.
     signal previewRequested(string photoId)
+    onPreviewRequested: photoId => {
+        if (view.StackView.view)
+            view.StackView.view.push(previewPage, { photoSource: view.model, initialPhotoId: photoId })
+    }
+    Component { id: previewPage; PhotoPreviewView {} }
+    BatchExportController {
+        id: batchExport
+        appState: AppState
+    }
 
     function setManageMode(on) {
         if (controller)
@@ -283,7 +293,10 @@ NavigationPage {
         visible: view.manageMode
         model: view.model
         deleting: view.controller ? view.controller.isBatchDeleting : false
+        exporting: batchExport.isExporting
+        exportProgressText: batchExport.progressText
         onDeleteRequested: batchConfirm.open()
+        onExportRequested: batchExport.exportSelected(view.model)
     }
 
     AppMenu {
