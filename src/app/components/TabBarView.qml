@@ -57,6 +57,7 @@ Rectangle {
                         color: tabIcon.color
                     }
                     CountBadge {
+                        objectName: "tabBadge"
                         count: tab.modelData.badge || 0
                         minimumSize: 18
                         x: tabIcon.x + tabIcon.width - 6

@@ -7,6 +7,7 @@ import Quillory
 // password sign-in has saved the credentials on this device.
 Rectangle {
     id: view
+    objectName: "loginView"
     property bool showPassword: false
     property string legalDoc: ""
     property real bottomSafeArea: 0
