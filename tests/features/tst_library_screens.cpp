@@ -183,7 +183,8 @@ private slots:
         QVERIFY(lib.state.toastMessage().has_value());
 
         // The second of three fails: the first is stored and leaves the sheet;
-        // the other two stay with their titles, and the error stays on screen.
+        // the other two stay with their titles, and one toast says both what
+        // went up and what stopped the run.
         UploadController second(&lib.state);
         second.setInitialDrafts({draft(u"甲"_s, makeJpeg(30, 20)), draft(u"乙"_s, "broken"),
                                  draft(u"丙"_s, makeJpeg(30, 20))});
@@ -193,7 +194,8 @@ private slots:
         QCOMPARE(titles(second.drafts()->drafts()), (QStringList{u"乙"_s, u"丙"_s}));
         QCOMPARE(lib.state.photos().size(), 1);
         QCOMPARE(lib.state.photos().first().title, u"甲"_s);
-        QVERIFY(!lib.state.toastMessage()->startsWith(u"已上传"_s));
+        QCOMPARE(lib.state.toastMessage(),
+                 std::optional(u"已上传 1 张照片，第 2 张上传失败：仅支持 JPEG 格式的照片"_s));
         QVERIFY(!second.isUploading());
         QVERIFY(second.canUpload());
     }
