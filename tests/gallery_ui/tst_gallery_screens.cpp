@@ -33,6 +33,8 @@ public:
         state.setToastDuration(std::chrono::minutes(1));
     }
 
+    // A token the client will present to nothing: calls fail fast.
+    Q_INVOKABLE void signIn() { state.setToken(u"t"_s); }
     Q_INVOKABLE void reset() {
         state.clearSession();
         state.setPhotos({});

@@ -19,9 +19,11 @@ PhotoEditController::PhotoEditController(AppState *state, const PhotoItem &photo
     , m_note(photo.note) {
     const QString album = text::trimmed(photo.album);
     m_album = album.isEmpty() ? gallery::kUncategorisedFilter : album;
-    m_purchaseDate = DateFormatters::ymd()
-                         .parseDate(text::trimmed(photo.purchaseDate).left(10))
-                         .value_or(QDate::currentDate());
+    // Records may carry a time after the day ("2026-11-20 10:30").
+    const std::optional<QDate> stored =
+        DateFormatters::ymd().parseDate(text::trimmed(photo.purchaseDate).left(10));
+    m_dateReadable = stored.has_value();
+    m_purchaseDate = stored.value_or(QDate::currentDate());
 }
 
 void PhotoEditController::setTitle(const QString &title) {
@@ -51,6 +53,13 @@ void PhotoEditController::setPurchaseDate(QDate date) {
 
 QString PhotoEditController::dateText() const {
     return DateFormatters::ymd().format(m_purchaseDate);
+}
+
+QString PhotoEditController::dateToSend() const {
+    // Fixing a title must never replace an empty or unreadable date by today.
+    if (m_dateTouched || m_dateReadable)
+        return DateFormatters::ymd().format(m_purchaseDate);
+    return m_photo.purchaseDate;
 }
 
 void PhotoEditController::pickDate(int year, int month, int day) {
@@ -108,10 +117,7 @@ QCoro::Task<> PhotoEditController::saveTask() {
     const quint64 session = state->sessionGeneration();
     const auto sessionGone = [&] { return !state || state->sessionGeneration() != session; };
     setSaving(true);
-    // A date the member did not touch goes back exactly as it came, even
-    // when it is empty or in a form this sheet cannot show.
-    const QString date =
-        m_dateTouched ? DateFormatters::ymd().format(m_purchaseDate) : m_photo.purchaseDate;
+    const QString date = dateToSend();
     const QString album = categoryToSend(m_album);
     const QString note = text::trimmed(m_note);
     const QString token = *state->token();

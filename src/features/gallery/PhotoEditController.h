@@ -41,6 +41,9 @@ public:
     QString note() const { return m_note; }
     void setNote(const QString &note);
     bool isSaving() const { return m_isSaving; }
+    // The date a save sends: the day shown once the member picked one or
+    // the stored value was readable, else the stored value unchanged.
+    QString dateToSend() const;
     // Only spaces and tabs make a title blank here; line breaks do not.
     bool canSave() const;
 
@@ -69,7 +72,9 @@ private:
     QString m_album;
     QStringList m_albumOptions;
     QDate m_purchaseDate;
-    // Until the member picks a day, the stored date goes back unchanged.
+    // Whether the stored date could be read, and whether the member picked a
+    // day: an unreadable date nobody touched goes back exactly as it came.
+    bool m_dateReadable = false;
     bool m_dateTouched = false;
     QString m_note;
     bool m_isSaving = false;
