@@ -13,6 +13,7 @@ Item {
 
     Component { id: galleryComponent; GalleryView { anchors.fill: parent } }
     Component { id: uploadComponent; UploadSheetView {} }
+    Component { id: pickerComponent; PhotoPickerSheet {} }
 
     TestCase {
         name: "GallerySheets"
@@ -84,6 +85,54 @@ Item {
             tryVerify(() => !sheet.controller.isUploading, 5000)
             verify(cancel.enabled)
             sheet.close()
+        }
+
+        function test_pickerChoosesInTapOrder() {
+            const sheet = createTemporaryObject(pickerComponent, host)
+            const chosen = []
+            sheet.picked.connect(files => { for (const f of files) chosen.push(String(f)) })
+            sheet.controller.folder = GalleryFixture.makePictures(3)
+            sheet.openEmpty()
+            tryVerify(() => Sheets.atRest(sheet))
+            const grid = Sheets.find(this, sheet, "pickerGrid")
+            tryCompare(grid, "count", 3)
+            const add = Sheets.find(this, sheet, "sheetConfirmButton")
+            compare(add.text, "添加 (0)")
+            verify(!add.enabled)
+            grid.forceLayout()
+            const cells = []
+            for (let i = 0; i < grid.count; ++i)
+                cells.push(grid.itemAtIndex(i))
+            compare(cells.length, 3)
+            mouseClick(cells[2])
+            mouseClick(cells[0])
+            mouseClick(cells[1])
+            mouseClick(cells[1]) // tapped again: given up
+            compare(cells[2].order, 1)
+            compare(cells[0].order, 2)
+            compare(cells[1].order, 0)
+            compare(add.text, "添加 (2)")
+            mouseClick(add)
+            compare(chosen, [String(cells[2].fileUrl), String(cells[0].fileUrl)])
+            tryVerify(() => !sheet.visible)
+            // Opened again, it starts with nothing chosen.
+            sheet.openEmpty()
+            tryVerify(() => Sheets.atRest(sheet))
+            compare(sheet.controller.selectedCount, 0)
+            sheet.close()
+        }
+
+        function test_pickerStopsAtTwenty() {
+            const sheet = createTemporaryObject(pickerComponent, host)
+            const picker = sheet.controller
+            for (let i = 1; i <= 20; ++i)
+                verify(picker.toggle("file:///p/" + i + ".jpg"))
+            verify(picker.full)
+            verify(!picker.toggle("file:///p/21.jpg"))
+            compare(picker.selectedCount, 20)
+            verify(picker.toggle("file:///p/3.jpg"))
+            verify(picker.toggle("file:///p/21.jpg"))
+            compare(picker.orderOf("file:///p/21.jpg"), 20)
         }
     }
 }
