@@ -91,8 +91,8 @@ Item {
             const sheet = createTemporaryObject(pickerComponent, host)
             const chosen = []
             sheet.picked.connect(files => { for (const f of files) chosen.push(String(f)) })
-            sheet.controller.folder = GalleryFixture.makePictures(3)
             sheet.openEmpty()
+            sheet.controller.folder = GalleryFixture.makePictures(3)
             tryVerify(() => Sheets.atRest(sheet))
             const grid = Sheets.find(this, sheet, "pickerGrid")
             tryCompare(grid, "count", 3)

@@ -49,6 +49,11 @@ int PhotoPickerController::orderOf(const QUrl &file) const {
     return int(m_selected.indexOf(file)) + 1;
 }
 
+void PhotoPickerController::restart() {
+    setFolder(defaultFolder());
+    clear();
+}
+
 void PhotoPickerController::clear() {
     if (m_selected.isEmpty())
         return;

@@ -36,6 +36,9 @@ public:
     // 1 for the first image chosen, 0 for one not chosen.
     Q_INVOKABLE int orderOf(const QUrl &file) const;
     Q_INVOKABLE void clear();
+    // A fresh start: nothing chosen, in the default folder as it is now (the
+    // library folder may have appeared since the last time).
+    Q_INVOKABLE void restart();
 
 signals:
     void folderChanged();

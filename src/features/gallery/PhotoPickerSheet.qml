@@ -15,7 +15,7 @@ Sheet {
     signal picked(var files)
 
     function openEmpty() {
-        picker.clear()
+        picker.restart()
         open()
     }
 
