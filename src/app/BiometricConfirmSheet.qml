@@ -7,6 +7,7 @@ import Quillory
 // shows the reason and lets the member confirm or cancel.
 Sheet {
     id: sheet
+    objectName: "biometricPrompt"
     detent: "medium"
     height: 300
     Connections {
@@ -39,11 +40,13 @@ Sheet {
         }
         Item { Layout.fillHeight: true }
         AppButton {
+            objectName: "biometricConfirmButton"
             Layout.fillWidth: true
             text: "确认"
             onClicked: BiometricPrompt.respond(true)
         }
         AppButton {
+            objectName: "biometricCancelButton"
             Layout.fillWidth: true
             kind: "bordered"
             text: "取消"

@@ -53,6 +53,7 @@ Item {
 
     // In the overlay layer, so that sheets and dialogs stay below it too.
     ToastOverlay {
+        objectName: "toastOverlay"
         parent: Overlay.overlay
         message: AppState.toastMessage
         topSafeArea: root.topSafeArea

@@ -236,7 +236,8 @@ QList<AlbumChip> albumChips(const QList<PhotoItem> &photos, const QStringList &u
     if (withoutAlbum > 0)
         chips.append({kUncategorised + u" %1"_s.arg(withoutAlbum), kUncategorisedFilter});
     for (const QString &name : uniqueAlbums)
-        chips.append({u"%1 %2"_s.arg(name).arg(counts.value(name)), name});
+        chips.append({name + u' ' + QString::number(counts.value(name)),
+                      name}); // as typed: no arg() over a name
     return chips;
 }
 

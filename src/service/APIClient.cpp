@@ -146,8 +146,10 @@ PhotoSingleResponse decideUploadReply(const RawReply &reply, const ReadContext &
     if (!object)
         throw APIError(u"UPLOAD_FAILED"_s, fallback, reply.status);
     const auto env = readEnvelope<EmptyData>(*object, ctx);
-    throw APIError(env.code.value_or(u"UPLOAD_FAILED"_s), env.message.value_or(fallback),
-                   reply.status);
+    // As for every call: a success text never becomes the reason of a failure.
+    const bool success = reply.status >= 200 && reply.status <= 299 && env.ok;
+    throw APIError(env.code.value_or(u"UPLOAD_FAILED"_s),
+                   success ? kUnreadableDataMessage : env.message.value_or(fallback), reply.status);
 }
 
 APIClient::APIClient(const QString &baseURL, ClientOptions options)

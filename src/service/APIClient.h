@@ -137,6 +137,8 @@ PhotoSingleResponse decideUploadReply(const RawReply &reply, const ReadContext &
 
 // "请求失败 (STATUS)"
 QString fallbackMessage(int status);
+// The message of a successful reply whose data cannot be read.
+inline const QString kUnreadableDataMessage = QStringLiteral("数据解析失败");
 [[noreturn]] void throwUnreadable(int status);
 [[noreturn]] void throwRefusal(const OptString &code, const OptString &message, int status);
 
@@ -144,8 +146,13 @@ template <class T> T decideReply(const RawReply &reply, const ReadContext &ctx) 
     const auto env = readEnvelope<T>(reply.body, ctx);
     if (!env)
         throwUnreadable(reply.status);
-    if (reply.status >= 200 && reply.status <= 299 && env->ok && env->data)
+    const bool success = reply.status >= 200 && reply.status <= 299 && env->ok;
+    if (success && env->data)
         return std::move(*env->data);
+    // A success whose payload cannot be read must not pass the service's own
+    // success text ("成功", "OK") off as the reason of a failure.
+    if (success)
+        throwRefusal(env->code, kUnreadableDataMessage, reply.status);
     throwRefusal(env->code, env->message, reply.status);
 }
 

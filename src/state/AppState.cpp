@@ -221,11 +221,17 @@ QCoro::Task<> AppState::login(QString account, QString password) {
         co_return;
     setToken(reply.token);
     setMember(reply.member);
-    const bool tokenSaved = co_await keychain().save(reply.token, Key::AuthToken);
-    const bool accountSaved = co_await keychain().save(normalized, Key::SavedAccount);
-    const bool passwordSaved = co_await keychain().save(password, Key::SavedPassword);
+    // The three writes start in this order, and the reload starts with them:
+    // a slow or prompting store must not hold the gallery empty.
+    auto tokenSave = keychain().save(reply.token, Key::AuthToken);
+    auto accountSave = keychain().save(normalized, Key::SavedAccount);
+    auto passwordSave = keychain().save(password, Key::SavedPassword);
+    auto reload = refreshAll();
+    const bool tokenSaved = co_await tokenSave;
+    const bool accountSaved = co_await accountSave;
+    const bool passwordSaved = co_await passwordSave;
     m_lastSessionSaved = tokenSaved && accountSaved && passwordSaved;
-    co_await refreshAll();
+    co_await reload;
 }
 
 QCoro::Task<> AppState::logout() {
@@ -373,11 +379,14 @@ QCoro::Task<> AppState::selectWatermarkName(WatermarkNameItem item) {
     if (!m_token)
         co_return;
     const quint64 generation = m_generation;
+    const OptString previous = m_activeWatermarkNameId;
     setActiveWatermarkNameId(item.id); // every watermark on screen switches at once
     const auto reply = co_await attempt(client().selectWatermarkName(*m_token, item.id));
     if (generation != m_generation)
         co_return;
     if (!reply.ok()) {
+        // The service refused the name: nothing may carry it any longer.
+        setActiveWatermarkNameId(previous);
         handleError(reply.error, u"切换失败"_s);
         co_return;
     }
@@ -401,26 +410,32 @@ QCoro::Task<> AppState::loadTeam() {
 
 // --- Reporting ----------------------------------------------------------------
 
-void AppState::handleError(const std::exception_ptr &error, const QString &fallback) {
+QString AppState::errorMessage(const std::exception_ptr &error) {
     if (!error)
-        return;
+        return {};
     try {
         std::rethrow_exception(error);
     } catch (const APIError &e) {
-        if (e.isSessionExpired()) {
-            clearSession();
-            showToast(u"登录已过期，请重新登录"_s);
-        } else {
-            showToast(e.message);
-        }
+        return e.message;
     } catch (const watermark::ExportError &e) {
-        showToast(failureText(e));
+        return failureText(e);
     } catch (const std::exception &e) {
-        const QString description = describeError(e);
-        showToast(description.isEmpty() ? fallback : description);
+        return describeError(e);
     } catch (...) {
-        showToast(fallback);
     }
+    return {};
+}
+
+void AppState::handleError(const std::exception_ptr &error, const QString &fallback) {
+    if (!error)
+        return;
+    if (isSessionExpired(error)) {
+        clearSession();
+        showToast(u"登录已过期，请重新登录"_s);
+        return;
+    }
+    const QString message = errorMessage(error);
+    showToast(message.isEmpty() ? fallback : message);
 }
 
 void AppState::showToast(const QString &message) {

@@ -1,9 +1,14 @@
 // Runs the Qt Quick tests of the screens over an AppState whose fields the
-// tests set through the ScreenFixture singleton; nothing talks to a service.
+// tests set through the ScreenFixture singleton. The state talks to a
+// reference service in the same process, which only the sign-in tests use;
+// the face check is the simulated one, answered through its prompt.
 #include "AppStateSingleton.h"
+#include "BiometricPrompt.h"
 #include "QmlModule.h"
+#include "ServiceFixture.h"
 #include "records/Flexible.h"
 #include "service/APIClient.h"
+#include "service/Outcome.h"
 #include "state/AppState.h"
 
 #include <QFont>
@@ -23,7 +28,7 @@ class ScreenFixture : public QObject {
 
 public:
     ScreenFixture()
-        : client(u"http://127.0.0.1:9"_s)
+        : client(service.baseUrl())
         , backend(std::make_shared<MemoryCredentialBackend>())
         , keychain(backend)
         , preferences(dir.filePath(u"prefs.ini"_s))
@@ -37,6 +42,18 @@ public:
         state.clearSession();
         state.setFaceIDEnabled(true);
     }
+    // A member of the reference service who may sign in.
+    Q_INVOKABLE void addAccount(const QString &account, const QString &password) {
+        if (!m_accounts.contains(account))
+            service.addAccount(account, password);
+        m_accounts.insert(account);
+    }
+    Q_INVOKABLE void signIn(const QString &account, const QString &password) {
+        // A refusal shows nowhere: the tests wait for the token.
+        m_signIn.emplace(signInTask(account, password));
+    }
+    Q_INVOKABLE void signOut() { state.logout(); }
+    Q_INVOKABLE void toast(const QString &message) { state.showToast(message); }
     Q_INVOKABLE void saveCredential(const QString &key, const QString &value) {
         backend->items.insert(key, value);
     }
@@ -62,13 +79,21 @@ public:
         state.setTeam(t);
     }
 
+    test::ServiceFixture service;
     QTemporaryDir dir;
     APIClient client;
     std::shared_ptr<MemoryCredentialBackend> backend;
     KeychainStore keychain;
     Preferences preferences;
-    NoBiometricAuthenticator biometrics;
+    SimulatedBiometricAuthenticator biometrics;
     AppState state;
+
+private:
+    QCoro::Task<> signInTask(QString account, QString password) {
+        co_await attempt(state.login(account, password));
+    }
+    QSet<QString> m_accounts;
+    std::optional<QCoro::Task<>> m_signIn;
 };
 
 class Setup : public QObject {
@@ -81,6 +106,7 @@ public slots:
         QGuiApplication::setFont(font);
         m_fixture = std::make_unique<ScreenFixture>();
         AppStateSingleton::setInstance(&m_fixture->state);
+        BiometricPrompt::setAuthenticator(&m_fixture->biometrics);
         registerQuilloryQmlModule();
         qmlRegisterSingletonInstance("QuilloryTest", 1, 0, "ScreenFixture", m_fixture.get());
     }

@@ -21,6 +21,11 @@ Item {
         function test_signInEnablement_data() {
             return [
                 { tag: "spaces only", account: "   ", password: "pw", enabled: false },
+                { tag: "spaces and tabs", account: " \t ", password: "pw", enabled: false },
+                // Only spaces and tabs are blank: other white space is content.
+                { tag: "line break", account: "\n", password: "pw", enabled: true },
+                { tag: "ideographic space", account: "\u3000", password: "pw", enabled: true },
+                { tag: "no-break space", account: "\u00a0", password: "pw", enabled: true },
                 { tag: "no password", account: "RW1", password: "", enabled: false },
                 { tag: "both", account: "RW1", password: "pw", enabled: true }
             ]
@@ -99,7 +104,7 @@ Item {
             const note = findChild(view, "storageNote")
             verify(!note.visible)
             findChild(view, "storageChip").clicked()
-            verify(note.visible)
+            tryVerify(() => note.visible && note.parent.opacity === 1)
         }
     }
 

@@ -1,13 +1,18 @@
 // The gallery, edit and upload actions against a real reference service.
 #include "ServiceFixture.h"
 #include "features/gallery/GalleryController.h"
+#include "features/gallery/GalleryScreen.h"
 #include "features/gallery/PhotoEditController.h"
 #include "features/upload/UploadController.h"
+#include "service/Outcome.h"
 #include "state/AppState.h"
 
+#include <QCoroSignal>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace quillory;
 using namespace quillory::test;
@@ -60,6 +65,52 @@ QStringList titles(const QList<UploadDraftItem> &drafts) {
         out.append(d.title);
     return out;
 }
+
+// Three images on disk, as the picker hands them over.
+QList<QUrl> pickedImages(const QTemporaryDir &dir, int count) {
+    QList<QUrl> files;
+    for (int i = 1; i <= count; ++i) {
+        QImage image(40 + i, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = dir.filePath(u"pick-%1.jpg"_s.arg(i));
+        image.save(path);
+        files.append(QUrl::fromLocalFile(path));
+    }
+    return files;
+}
+
+class Gate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+// A credential store that answers writes only when the test opens it, like a
+// keyring that shows an unlock prompt.
+class GatedBackend final : public CredentialBackend {
+public:
+    QCoro::Task<std::optional<QString>> read(QString account) override {
+        co_return items.contains(account) ? std::optional(items.value(account)) : std::nullopt;
+    }
+    QCoro::Task<bool> write(QString account, QString value) override {
+        if (!open)
+            co_await qCoro(&gate, &Gate::opened);
+        items.insert(account, value);
+        co_return true;
+    }
+    QCoro::Task<bool> remove(QString account) override {
+        items.remove(account);
+        co_return true;
+    }
+    void release() {
+        open = true;
+        emit gate.opened();
+    }
+
+    QHash<QString, QString> items;
+    Gate gate;
+    bool open = false;
+};
 
 } // namespace
 
@@ -139,6 +190,147 @@ private slots:
         QCOMPARE(lib.state.photos().first().album, QString());
     }
 
+    void editKeepsAnUntouchedDate_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown"); // "today" for the current date
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("day") << u"2026-12-12"_s << u"2026-12-12"_s << u"2026-12-12"_s;
+        QTest::newRow("empty") << QString() << u"today"_s << QString();
+        QTest::newRow("day and time")
+            << u"2026-11-20 10:30"_s << u"2026-11-20"_s << u"2026-11-20"_s;
+        QTest::newRow("unreadable") << u"去年夏天"_s << u"today"_s << u"去年夏天"_s;
+        QTest::newRow("impossible day") << u"2026-02-30"_s << u"today"_s << u"2026-02-30"_s;
+    }
+    void editKeepsAnUntouchedDate() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, sent);
+        PhotoItem photo;
+        photo.id = u"p"_s;
+        photo.title = u"图"_s;
+        photo.purchaseDate = stored;
+        PhotoEditController edit(nullptr, photo);
+        const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+        QCOMPARE(edit.dateText(), shown == u"today"_s ? today : shown);
+        QCOMPARE(edit.dateToSend(), sent);
+        // Once the member picks a day, that day is sent, even today's.
+        edit.pickDate(QDate::currentDate().year(), QDate::currentDate().month(),
+                      QDate::currentDate().day());
+        QCOMPARE(edit.dateToSend(), today);
+        edit.pickDate(2025, 2, 30); // no such day: nothing changes
+        QCOMPARE(edit.dateToSend(), today);
+    }
+
+    void editOfTheTitleKeepsAnEmptyDate() {
+        Library lib(1);
+        PhotoItem photo = lib.state.photos().first();
+        PhotoEditController clear(&lib.state, photo);
+        clear.setPurchaseDate({}); // not a day: ignored
+        await(clear.saveTask());
+        QCOMPARE(lib.state.photos().first().purchaseDate, u"2026-01-01"_s);
+
+        // A photo stored without a date keeps it empty when only the title changes.
+        await(
+            lib.client.updatePhoto(*lib.state.token(), photo.id, photo.title, {}, {}, {}, {}, {}));
+        await(lib.state.loadPhotos());
+        PhotoEditController edit(&lib.state, lib.state.photos().first());
+        edit.setTitle(u"新名字"_s);
+        await(edit.saveTask());
+        QCOMPARE(lib.state.photos().first().title, u"新名字"_s);
+        QCOMPARE(lib.state.photos().first().purchaseDate, QString());
+    }
+
+    void runsOutliveTheirSheet() {
+        Library lib(1);
+        QTemporaryDir dir;
+        GalleryScreen screen;
+        screen.setAppState(&lib.state);
+
+        // The upload sheet closes as soon as the run starts.
+        await(screen.controller()->loadPickedPhotosTask(pickedImages(dir, 3)));
+        QPointer<UploadController> upload = screen.takeUpload();
+        QVERIFY(upload);
+        upload->uploadAll();
+        QVERIFY(upload->isUploading());
+        screen.release(upload);
+        QTRY_VERIFY(!upload);
+        QCOMPARE(lib.state.photos().size(), 4);
+        QCOMPARE(lib.state.toastMessage(), std::optional(u"已上传 3 张照片"_s));
+        QVERIFY(lib.state.storage().usedBytes > 0);
+
+        // The edit sheet closes while its save waits for the service.
+        const QString id = lib.state.photos().last().id;
+        QPointer<PhotoEditController> edit = screen.editPhoto(id);
+        QVERIFY(edit);
+        edit->setTitle(u"改好了"_s);
+        edit->save();
+        QVERIFY(edit->isSaving());
+        screen.release(edit);
+        QTRY_VERIFY(!edit);
+        QCOMPARE(lib.state.toastMessage(), std::optional(u"已保存"_s));
+        const auto saved = std::find_if(lib.state.photos().begin(), lib.state.photos().end(),
+                                        [&](const PhotoItem &p) { return p.id == id; });
+        QCOMPARE(saved->title, u"改好了"_s);
+
+        // An idle controller goes at once.
+        QPointer<PhotoEditController> idle = screen.editPhoto(id);
+        screen.release(idle);
+        QTRY_VERIFY(!idle);
+    }
+
+    void batchDeleteWithAnExpiredSession() {
+        Library lib;
+        GalleryController gallery(&lib.state);
+        gallery.setManageMode(true);
+        gallery.model()->toggleSelectAll();
+        await(lib.client.logout(*lib.state.token())); // the service forgets the session
+        await(gallery.deleteSelectedPhotosTask());
+        QVERIFY(!lib.state.isSignedIn());
+        QCOMPARE(lib.state.toastMessage(), std::optional(u"登录已过期，请重新登录"_s));
+        QVERIFY(!gallery.isBatchDeleting());
+        QVERIFY(!gallery.manageMode());
+    }
+
+    void signInShowsPhotosBeforeTheStoreAnswers() {
+        ServiceFixture service;
+        service.addAccount(u"ALICE"_s);
+        const QString token = service.signIn(u"ALICE"_s);
+        await(service.client().uploadPhoto(token, makeJpeg(30, 20), u"p.jpg"_s,
+                                           {{u"title"_s, u"一"_s}}));
+        QTemporaryDir dir;
+        APIClient client(service.baseUrl());
+        auto backend = std::make_shared<GatedBackend>();
+        KeychainStore keychain(backend);
+        Preferences preferences(dir.filePath(u"prefs.ini"_s));
+        NoBiometrics biometrics;
+        AppState state(AppStateDeps{&client, &keychain, &preferences, &biometrics});
+
+        // What the gallery sees once the tabs have appeared and the event
+        // loop runs again: a first load under way, so a spinner, not "暂无照片".
+        std::optional<bool> loadingWhenShown;
+        connect(&state, &AppState::tokenChanged, this, [&] {
+            QTimer::singleShot(0, this, [&] { loadingWhenShown = state.isLoadingPhotos(); });
+        });
+        bool done = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            co_await attempt(
+                state.login(u"alice"_s, QString::fromLatin1(ServiceFixture::kPassword)));
+            done = true;
+        };
+        const QCoro::Task<> running = run();
+        QTRY_VERIFY(loadingWhenShown.has_value());
+        QVERIFY(*loadingWhenShown);
+        QTRY_COMPARE(state.photos().size(), 1);
+        QVERIFY(!done);
+        QVERIFY(backend->items.isEmpty());
+
+        backend->release();
+        QTRY_VERIFY(done);
+        QCOMPARE(backend->items.value(KeychainStore::accountName(KeychainStore::Key::AuthToken)),
+                 *state.token());
+        QVERIFY(state.lastSessionSaved());
+    }
+
     void uploadBatch() {
         Library lib(0);
         UploadController upload(&lib.state);
@@ -183,7 +375,8 @@ private slots:
         QVERIFY(lib.state.toastMessage().has_value());
 
         // The second of three fails: the first is stored and leaves the sheet;
-        // the other two stay with their titles, and the error stays on screen.
+        // the other two stay with their titles, and one toast says both what
+        // went up and what stopped the run.
         UploadController second(&lib.state);
         second.setInitialDrafts({draft(u"甲"_s, makeJpeg(30, 20)), draft(u"乙"_s, "broken"),
                                  draft(u"丙"_s, makeJpeg(30, 20))});
@@ -193,7 +386,8 @@ private slots:
         QCOMPARE(titles(second.drafts()->drafts()), (QStringList{u"乙"_s, u"丙"_s}));
         QCOMPARE(lib.state.photos().size(), 1);
         QCOMPARE(lib.state.photos().first().title, u"甲"_s);
-        QVERIFY(!lib.state.toastMessage()->startsWith(u"已上传"_s));
+        QCOMPARE(lib.state.toastMessage(),
+                 std::optional(u"已上传 1 张照片，第 2 张上传失败：仅支持 JPEG 格式的照片"_s));
         QVERIFY(!second.isUploading());
         QVERIFY(second.canUpload());
     }

@@ -94,14 +94,14 @@ Item {
             const grid = findChild(view, "photoGrid")
             compare(manage.text, "管理")
             verify(picker.visible)
-            verify(!findChild(view, "batchBar").visible)
-            compare(grid.bottomMargin, 24)
+            tryVerify(() => !findChild(view, "batchBar").visible)
+            tryCompare(grid, "bottomMargin", 24)
 
             mouseClick(manage)
             compare(manage.text, "完成")
             verify(!picker.visible)
-            verify(findChild(view, "batchBar").visible)
-            compare(grid.bottomMargin, 84)
+            tryVerify(() => findChild(view, "batchBar").visible)
+            tryCompare(grid, "bottomMargin", 84)
 
             // A tap on a card selects it instead of opening it.
             let opened = 0
@@ -142,6 +142,8 @@ Item {
             GalleryFixture.setPhotos(host.photos(5))
             const view = createTemporaryObject(galleryComponent, host)
             mouseClick(findChild(view, "manageButton"))
+            // The bar slides in with the switch; tap it once it is in place.
+            tryCompare(findChild(view, "batchBar").anchors, "bottomMargin", 0)
             view.model.selectedAlbum = "旅行"
             const toggle = findChild(view, "selectAllButton")
             compare(toggle.text, "全选")

@@ -7,6 +7,7 @@
 #include "service/APIClient.h"
 #include "state/AppState.h"
 
+#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -33,6 +34,8 @@ public:
         state.setToastDuration(std::chrono::minutes(1));
     }
 
+    // A token the client will present to nothing: calls fail fast.
+    Q_INVOKABLE void signIn() { state.setToken(u"t"_s); }
     Q_INVOKABLE void reset() {
         state.clearSession();
         state.setPhotos({});
@@ -66,6 +69,18 @@ public:
         return upload;
     }
 
+    // A folder with `count` small images, for the picker.
+    Q_INVOKABLE QUrl makePictures(int count) {
+        const QString folder = dir.filePath(u"pictures-%1"_s.arg(++m_folders));
+        QDir().mkpath(folder);
+        for (int i = 1; i <= count; ++i) {
+            QImage image(30, 20, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 40 % 360, 160, 200));
+            image.save(folder + u"/IMG_%1.jpg"_s.arg(i));
+        }
+        return QUrl::fromLocalFile(folder);
+    }
+
     QTemporaryDir dir;
     APIClient client;
     std::shared_ptr<MemoryCredentialBackend> backend;
@@ -73,6 +88,9 @@ public:
     Preferences preferences;
     NoBiometricAuthenticator biometrics;
     AppState state;
+
+private:
+    int m_folders = 0;
 };
 
 class Setup : public QObject {

@@ -131,6 +131,11 @@ private slots:
         // Counts trim spaces and tabs only: a line break keeps an album apart.
         const QList<PhotoItem> odd{photo(u"a"_s, u"x"_s, u"Trip\n"_s)};
         QCOMPARE(albumChips(odd, {u"Trip"_s}).last().title, u"Trip 0"_s);
+        // A name is shown as it is, "%" sequences included.
+        const QList<PhotoItem> percent{photo(u"p"_s, u"x"_s, u"50%2折"_s),
+                                       photo(u"q"_s, u"y"_s, u"%1"_s)};
+        QCOMPARE(albumChips(percent, {u"50%2折"_s, u"%1"_s}).mid(1),
+                 (QList<AlbumChip>{{u"50%2折 1"_s, u"50%2折"_s}, {u"%1 1"_s, u"%1"_s}}));
     }
 
     void scalarOrder() {

@@ -46,12 +46,15 @@ private slots:
             << u"X"_s << u"m"_s;
         QTest::newRow("200 ok without data")
             << 200 << js << QByteArray(R"({"ok":true,"message":"已完成"})") << false << false
-            << u"API_ERROR"_s << u"已完成"_s;
+            << u"API_ERROR"_s << u"数据解析失败"_s;
         QTest::newRow("200 ok without data, empty payload")
             << 200 << js << QByteArray(R"({"ok":true})") << true << true << QString() << QString();
         QTest::newRow("200 data of the wrong type")
             << 200 << js << QByteArray(R"({"ok":true,"data":[]})") << false << false
-            << u"API_ERROR"_s << u"请求失败 (200)"_s;
+            << u"API_ERROR"_s << u"数据解析失败"_s;
+        QTest::newRow("200 ok, data unreadable, success text")
+            << 200 << js << QByteArray(R"({"ok":true,"code":"OK","message":"成功","data":7})")
+            << false << false << u"OK"_s << u"数据解析失败"_s;
         QTest::newRow("204 empty")
             << 204 << js << QByteArray() << false << false << u"NETWORK"_s << u"请求失败 (204)"_s;
         QTest::newRow("204 empty, empty payload")

@@ -101,10 +101,10 @@ private slots:
             << QByteArray(R"({"ok":false,"code":"STORAGE_FULL","message":"空间容量不足"})") << false
             << u"STORAGE_FULL"_s << u"空间容量不足"_s;
         QTest::newRow("ok without data") << 200 << js << QByteArray(R"({"ok":true})") << false
-                                         << u"UPLOAD_FAILED"_s << u"上传失败 (200)"_s;
+                                         << u"UPLOAD_FAILED"_s << u"数据解析失败"_s;
         QTest::newRow("photo not an object")
             << 200 << js << QByteArray(R"({"ok":true,"data":{"photo":1},"message":"m"})") << false
-            << u"UPLOAD_FAILED"_s << u"m"_s;
+            << u"UPLOAD_FAILED"_s << u"数据解析失败"_s;
         QTest::newRow("ok with empty data") << 200 << js << QByteArray(R"({"ok":true,"data":{}})")
                                             << true << QString() << QString();
     }

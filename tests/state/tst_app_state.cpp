@@ -436,9 +436,17 @@ private slots:
         QCOMPARE(f.state->activeWatermarkTitle(), u"乙（服务端）"_s);
 
         server.route("PUT /api/me/watermark-name", Reply::json(500, "x"));
+        // A refused name is taken back: nothing may carry it.
         finish(f.state->selectWatermarkName(WatermarkNameItem{u"c"_s, u"丙"_s, false}));
-        QCOMPARE(f.state->activeWatermarkNameId(), std::optional(u"c"_s)); // not reverted
+        QCOMPARE(f.state->activeWatermarkNameId(), std::optional(u"b"_s));
+        QCOMPARE(f.state->activeWatermarkTitle(), u"乙（服务端）"_s);
         QCOMPARE(f.state->toastMessage(), std::optional(u"请求失败 (500)"_s));
+
+        // An expired session signs out, as every other call does.
+        server.route("PUT /api/me/watermark-name", Reply::json(401, R"({"ok":false})"));
+        finish(f.state->selectWatermarkName(WatermarkNameItem{u"b"_s, u"乙"_s, false}));
+        QVERIFY(!f.state->isSignedIn());
+        QCOMPARE(f.state->toastMessage(), std::optional(u"登录已过期，请重新登录"_s));
     }
 
     void activeWatermarkTitle_data() {

@@ -18,23 +18,35 @@ Popup {
     parent: Overlay.overlay
     modal: true
     dim: true
+    // Takes the keyboard while open, so that Escape reaches it.
+    focus: true
     width: parent ? parent.width : 390
     height: parent ? (detent === "medium" ? Math.round(parent.height * 0.52) : parent.height - 54) : 400
     x: 0
-    y: (parent ? parent.height - height : 0) + dragOffset
+    // The position stays a binding for the sheet's whole life: the
+    // transitions and the finger move two offsets, never `y` itself. (An
+    // animation that wrote `y` would cut the binding, and the next opening
+    // would slide from below the window to below the window.)
+    y: (parent ? parent.height - height : 0) + dragOffset + slideOffset
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onAboutToShow: dragOffset = 0
     onClosed: { dragOffset = 0; dismissed() }
 
+    // How far the finger has pulled the sheet down.
     property real dragOffset: 0
+    // How far below its resting place the sheet is while it slides in or out.
+    property real slideOffset: 0
+    // Opened and no longer moving: where a test or a screenshot expects it.
+    readonly property bool atRest: opened && slideOffset === 0 && dragOffset === 0
 
     Overlay.modal: Rectangle { color: Theme.dimming }
 
     enter: Transition {
-        NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 800; duration: 300; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "slideOffset"; from: sheet.height; to: 0; duration: 300; easing.type: Easing.OutCubic }
     }
     exit: Transition {
-        NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 800; duration: 250; easing.type: Easing.InCubic }
+        NumberAnimation { property: "slideOffset"; to: sheet.height; duration: 250; easing.type: Easing.InCubic }
     }
 
     background: Rectangle {

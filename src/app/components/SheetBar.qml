@@ -10,6 +10,7 @@ Item {
     property string cancelText
     property string confirmText
     property bool confirmEnabled: true
+    property bool cancelEnabled: true
     property bool confirmBold: true
     property bool busy: false
 
@@ -20,10 +21,12 @@ Item {
     height: 44
 
     AppButton {
+        objectName: "sheetCancelButton"
         visible: bar.cancelText !== ""
         kind: "borderless"
         textStyle: "body"
         text: bar.cancelText
+        enabled: bar.cancelEnabled
         anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
         onClicked: bar.cancelled()
     }
@@ -34,6 +37,7 @@ Item {
         Accessible.role: Accessible.Heading
     }
     AppButton {
+        objectName: "sheetConfirmButton"
         visible: bar.confirmText !== ""
         kind: "borderless"
         textStyle: "body"

@@ -133,6 +133,7 @@ NavigationPage {
     onLegalDocChanged: if (legalDoc !== "") legalSheet.open()
     LegalDocumentView {
         id: legalSheet
+        objectName: "legalSheet"
         docType: view.legalDoc
         onDismissed: view.legalDoc = ""
     }

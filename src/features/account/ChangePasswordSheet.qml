@@ -30,7 +30,7 @@ Sheet {
         title: "修改密码"
         cancelText: "取消"
         confirmText: "保存"
-        confirmEnabled: sheet.canSave
+        confirmEnabled: sheet.canSave && !sheet.controller.isChangingPassword
         busy: sheet.controller.isChangingPassword
         onCancelled: sheet.close()
         onConfirmed: sheet.controller.changePassword(sheet.currentPassword, sheet.newPassword)

@@ -76,14 +76,10 @@ void LoginController::setAgreed(bool agreed) {
 }
 
 bool LoginController::canSubmit() const {
-    // Only spaces and tabs count as blank here; a line break is content.
-    bool blank = true;
-    for (const QChar c : m_account) {
-        if (!c.isSpace() || c == u'\n' || c == u'\r') {
-            blank = false;
-            break;
-        }
-    }
+    // Only spaces and tabs count as blank here; any other character, a line
+    // break or another kind of space included, is content.
+    const bool blank = std::all_of(m_account.begin(), m_account.end(),
+                                   [](QChar c) { return c == u' ' || c == u'\t'; });
     return !m_isSubmitting && !blank && !m_password.isEmpty();
 }
 

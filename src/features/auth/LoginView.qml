@@ -7,6 +7,7 @@ import Quillory
 // password sign-in has saved the credentials on this device.
 Rectangle {
     id: view
+    objectName: "loginView"
     property bool showPassword: false
     property string legalDoc: ""
     property real bottomSafeArea: 0
@@ -51,18 +52,29 @@ Rectangle {
                         color: Qt.rgba(0, 0, 0, 0.08 / 5)
                     }
                 }
-                Rectangle {
+                // The logo clipped to a rounded square of radius 20 (an item's
+                // clip is rectangular, so the canvas cuts the corners).
+                Canvas {
+                    id: logo
+                    objectName: "brandLogo"
                     anchors.fill: parent
-                    radius: 20
-                    clip: true
-                    color: Theme.brandAccent
-                    Image {
-                        anchors.fill: parent
-                        source: "qrc:/Quillory/assets/BrandLogo.svg"
-                        sourceSize: Qt.size(168, 168)
-                        fillMode: Image.PreserveAspectCrop
-                        Accessible.name: "青檀集标志"
-                        Accessible.role: Accessible.Graphic
+                    readonly property url source: "qrc:/Quillory/assets/BrandLogo.svg"
+                    readonly property real cornerRadius: 20
+                    Accessible.name: "青檀集标志"
+                    Accessible.role: Accessible.Graphic
+                    Component.onCompleted: loadImage(source)
+                    onImageLoaded: requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        ctx.beginPath()
+                        ctx.roundedRect(0, 0, width, height, cornerRadius, cornerRadius)
+                        ctx.closePath()
+                        ctx.clip()
+                        ctx.fillStyle = Theme.brandAccent
+                        ctx.fillRect(0, 0, width, height)
+                        if (isImageLoaded(source))
+                            ctx.drawImage(source, 0, 0, width, height)
                     }
                 }
             }

@@ -5,17 +5,30 @@ import QtQuick.Layouts
 import Quillory
 
 // A compact date picker (date only, zh_CN): the chosen day on a capsule;
-// a tap opens year, month and day wheels below it.
+// a tap opens year, month and day wheels below it. The day travels as
+// "yyyy-MM-dd" text and plain numbers: a JavaScript Date would carry a time
+// and a time zone, and west of UTC midnight of a day is the day before.
 AbstractButton {
     id: field
-    property date date: new Date()
-    signal edited
+    property string dateText
+    signal picked(int year, int month, int day)
 
     readonly property int firstYear: 1970
-    function daysIn(year, month) { return new Date(year, month, 0).getDate() }
+    readonly property var parts: {
+        const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(dateText)
+        return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : [firstYear, 1, 1]
+    }
+    readonly property int year: parts[0]
+    readonly property int month: parts[1]
+    readonly property int day: parts[2]
+
+    function daysIn(year, month) {
+        if (month === 2)
+            return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0 ? 29 : 28
+        return [4, 6, 9, 11].indexOf(month) >= 0 ? 30 : 31
+    }
     function assign(year, month, day) {
-        date = new Date(year, month - 1, Math.min(day, daysIn(year, month)))
-        edited()
+        picked(year, month, Math.min(day, daysIn(year, month)))
     }
 
     Accessible.name: "日期 " + label.text
@@ -26,7 +39,7 @@ AbstractButton {
     contentItem: StyledText {
         id: label
         objectName: "dateLabel"
-        text: field.date.getFullYear() + "年" + (field.date.getMonth() + 1) + "月" + field.date.getDate() + "日"
+        text: field.year + "年" + field.month + "月" + field.day + "日"
     }
     background: Rectangle { radius: 8; color: Theme.tertiaryFill }
 
@@ -59,9 +72,9 @@ AbstractButton {
         Overlay.modal: Rectangle { color: Theme.dimming }
         background: Rectangle { radius: 14; color: Theme.elevatedBackground }
         onAboutToShow: {
-            year.currentIndex = field.date.getFullYear() - field.firstYear
-            month.currentIndex = field.date.getMonth()
-            day.currentIndex = field.date.getDate() - 1
+            year.currentIndex = Math.max(0, Math.min(field.year, 2100) - field.firstYear)
+            month.currentIndex = field.month - 1
+            day.currentIndex = field.day - 1
             // Show the day at once instead of spinning the wheels to it.
             year.positionViewAtIndex(year.currentIndex, Tumbler.Center)
             month.positionViewAtIndex(month.currentIndex, Tumbler.Center)
@@ -80,6 +93,7 @@ AbstractButton {
                 }
             }
             AppButton {
+                objectName: "dateDoneButton"
                 Layout.alignment: Qt.AlignRight
                 kind: "borderless"
                 textWeight: Font.DemiBold

@@ -42,8 +42,10 @@ QCoro::Task<> GalleryController::deleteSinglePhotoTask(QString id) {
     if (!m_state || !m_state->token())
         co_return;
     QPointer<AppState> state = m_state;
-    const auto result = co_await attempt(state->client().deletePhoto(*state->token(), id));
-    if (!state)
+    const quint64 session = state->sessionGeneration();
+    const QString token = *state->token();
+    const auto result = co_await attempt(state->client().deletePhoto(token, id));
+    if (!state || state->sessionGeneration() != session)
         co_return;
     if (!result.ok()) {
         state->handleError(result.error, QStringLiteral("删除失败"));
@@ -62,15 +64,27 @@ QCoro::Task<> GalleryController::deleteSelectedPhotosTask() {
     const QString token = *state->token();
     setBatchDeleting(true);
     const QList<QString> ids = m_model.selectedIds().values();
+    const quint64 session = state->sessionGeneration();
     int deleted = 0;
     // One request at a time; a failed id is skipped and not counted.
     for (const QString &id : ids) {
         const auto result = co_await attempt(state->client().deletePhoto(token, id));
         if (!self || !state)
             co_return;
+        if (state->sessionGeneration() != session) {
+            setBatchDeleting(false);
+            co_return;
+        }
         if (result.ok()) {
             ++deleted;
             state->removePhotos({id});
+        } else if (AppState::isSessionExpired(result.error)) {
+            // An expired sign-in ends the batch as it ends every other call.
+            state->handleError(result.error, QStringLiteral("删除失败"));
+            m_model.clearSelection();
+            setManageMode(false);
+            setBatchDeleting(false);
+            co_return;
         }
     }
     m_model.clearSelection();

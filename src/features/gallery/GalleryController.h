@@ -39,7 +39,6 @@ public:
 
     // The drafts waiting for the upload sheet; emptied when the sheet closes.
     QList<UploadDraftItem> takePendingDrafts() { return std::exchange(m_pendingDrafts, {}); }
-    const QList<UploadDraftItem> &pendingDrafts() const { return m_pendingDrafts; }
 
 signals:
     void manageModeChanged();

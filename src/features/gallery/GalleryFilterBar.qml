@@ -72,7 +72,6 @@ Item {
         objectName: "monthMenu"
         MenuItem {
             text: "全部日期"
-            icon.source: bar.month === "" ? Symbols.source("checkmark") : ""
             onTriggered: bar.model.selectedMonth = ""
         }
         Instantiator {

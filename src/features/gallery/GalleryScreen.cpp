@@ -69,8 +69,27 @@ UploadController *GalleryScreen::takeUpload() {
 }
 
 void GalleryScreen::release(QObject *sheetController) {
-    if (sheetController && sheetController->parent() == this)
-        sheetController->deleteLater();
+    if (!sheetController || sheetController->parent() != this)
+        return;
+    // A save or an upload run goes on when its sheet closes: its controller
+    // stays until the run has reloaded and told the member.
+    if (auto *upload = qobject_cast<UploadController *>(sheetController);
+        upload && upload->isUploading()) {
+        connect(upload, &UploadController::isUploadingChanged, upload, [upload] {
+            if (!upload->isUploading())
+                upload->deleteLater();
+        });
+        return;
+    }
+    if (auto *edit = qobject_cast<PhotoEditController *>(sheetController);
+        edit && edit->isSaving()) {
+        connect(edit, &PhotoEditController::isSavingChanged, edit, [edit] {
+            if (!edit->isSaving())
+                edit->deleteLater();
+        });
+        return;
+    }
+    sheetController->deleteLater();
 }
 
 } // namespace quillory

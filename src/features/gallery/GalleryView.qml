@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Quillory
 
@@ -129,7 +128,7 @@ NavigationPage {
             Accessible.role: Accessible.Button
             implicitWidth: 28
             implicitHeight: 28
-            onClicked: picker.open()
+            onClicked: picker.openEmpty()
             contentItem: Icon { symbol: "plus.circle.fill"; size: Theme.size("title3") + 4; color: Theme.brandAccent }
             background: Item {}
         }
@@ -247,6 +246,7 @@ NavigationPage {
                 cellHeight: 168 + 6 + 22 + 6 + 17 + 18
                 topMargin: 6
                 bottomMargin: view.manageMode ? 84 : 24
+                Behavior on bottomMargin { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                 // Only the cards on screen and just beyond keep their images.
                 cacheBuffer: 160
                 reuseItems: true
@@ -290,7 +290,12 @@ NavigationPage {
     BatchManageBar {
         objectName: "batchBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        visible: view.manageMode
+        // Slides and fades with the 管理/完成 switch.
+        anchors.bottomMargin: view.manageMode ? 0 : -height
+        opacity: view.manageMode ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         model: view.model
         deleting: view.controller ? view.controller.isBatchDeleting : false
         exporting: batchExport.isExporting
@@ -314,7 +319,12 @@ NavigationPage {
             onTriggered: view.editPhoto(view.menuPhotoId)
         }
         MenuItem {
+            objectName: "cardDeleteItem"
             text: "删除"
+            // Destructive: drawn in red, icon and text.
+            palette.windowText: Theme.red
+            palette.brightText: Theme.red
+            icon.color: Theme.red
             icon.source: Symbols.source("trash")
             onTriggered: view.confirmDelete(view.menuPhotoId, view.menuPhotoTitle)
         }
@@ -338,13 +348,10 @@ NavigationPage {
         onTriggered: view.controller.deleteSelectedPhotos()
     }
 
-    FileDialog {
+    PhotoPickerSheet {
         id: picker
         objectName: "picker"
-        title: "选择照片"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: ["图片 (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.bmp)"]
-        onAccepted: view.controller.loadPickedPhotos(selectedFiles)
+        onPicked: files => view.controller.loadPickedPhotos(files)
     }
 
     PhotoEditSheetView {
@@ -368,14 +375,12 @@ NavigationPage {
             view.uploadController = null
             screen.release(c)
         }
-        onMoreRequested: morePicker.open()
+        onMoreRequested: morePicker.openEmpty()
     }
 
-    FileDialog {
+    PhotoPickerSheet {
         id: morePicker
-        title: "继续添加照片"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: picker.nameFilters
-        onAccepted: if (view.uploadController) view.uploadController.appendMore(selectedFiles)
+        objectName: "morePicker"
+        onPicked: files => { if (view.uploadController) view.uploadController.appendMore(files) }
     }
 }

@@ -111,7 +111,24 @@ Item {
                 anchors { top: parent.top; right: parent.right }
                 width: 20 + 22
                 height: 20 + 22
-                visible: card.manageMode
+                opacity: card.manageMode ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                // A soft black shadow (35 %, about 2 points) keeps the mark
+                // visible on light pictures.
+                Repeater {
+                    model: [[-1, 0], [1, 0], [0, -1], [0, 1], [0, 1.5]]
+                    Icon {
+                        required property var modelData
+                        anchors.centerIn: parent
+                        anchors.horizontalCenterOffset: modelData[0]
+                        anchors.verticalCenterOffset: modelData[1]
+                        symbol: card.selected ? "checkmark.circle.fill" : "circle"
+                        size: 22
+                        color: "black"
+                        opacity: 0.35 / 2.5
+                    }
+                }
                 Icon {
                     objectName: "checkIcon"
                     anchors.centerIn: parent

@@ -19,7 +19,11 @@ PhotoEditController::PhotoEditController(AppState *state, const PhotoItem &photo
     , m_note(photo.note) {
     const QString album = text::trimmed(photo.album);
     m_album = album.isEmpty() ? gallery::kUncategorisedFilter : album;
-    m_purchaseDate = dates::ymd().parseDate(photo.purchaseDate).value_or(QDate::currentDate());
+    // Records may carry a time after the day ("2026-11-20 10:30").
+    const std::optional<QDate> stored =
+        dates::ymd().parseDate(text::trimmed(photo.purchaseDate).left(10));
+    m_dateReadable = stored.has_value();
+    m_purchaseDate = stored.value_or(QDate::currentDate());
 }
 
 void PhotoEditController::setTitle(const QString &title) {
@@ -38,10 +42,28 @@ void PhotoEditController::setAlbum(const QString &album) {
 }
 
 void PhotoEditController::setPurchaseDate(QDate date) {
+    if (!date.isValid())
+        return;
+    m_dateTouched = true;
     if (m_purchaseDate == date)
         return;
     m_purchaseDate = date;
     emit purchaseDateChanged();
+}
+
+QString PhotoEditController::dateText() const {
+    return dates::ymd().format(m_purchaseDate);
+}
+
+QString PhotoEditController::dateToSend() const {
+    // Fixing a title must never replace an empty or unreadable date by today.
+    if (m_dateTouched || m_dateReadable)
+        return dates::ymd().format(m_purchaseDate);
+    return m_photo.purchaseDate;
+}
+
+void PhotoEditController::pickDate(int year, int month, int day) {
+    setPurchaseDate(QDate(year, month, day));
 }
 
 void PhotoEditController::setNote(const QString &note) {
@@ -88,22 +110,37 @@ QCoro::Task<> PhotoEditController::saveTask() {
     const QString title = text::trimmed(m_title);
     if (title.isEmpty())
         co_return;
+    // The save outlives the sheet: the owner keeps this controller until
+    // isSaving falls, so only the end of the session stops it early.
     QPointer<PhotoEditController> self(this);
     QPointer<AppState> state = m_state;
+    const quint64 session = state->sessionGeneration();
+    const auto sessionGone = [&] { return !state || state->sessionGeneration() != session; };
     setSaving(true);
+    const QString date = dateToSend();
+    const QString album = categoryToSend(m_album);
+    const QString note = text::trimmed(m_note);
+    const QString token = *state->token();
     const auto result = co_await attempt(state->client().updatePhoto(
-        *state->token(), m_photo.id, title, categoryToSend(m_album),
-        dates::ymd().format(m_purchaseDate), text::trimmed(m_note), m_photo.star, m_photo.shop));
-    if (!self || !state)
+        token, m_photo.id, title, album, date, note, m_photo.star, m_photo.shop));
+    if (!self)
         co_return;
+    if (sessionGone()) {
+        setSaving(false);
+        co_return;
+    }
     if (!result.ok()) {
         state->handleError(result.error, QStringLiteral("保存失败"));
         setSaving(false);
         co_return;
     }
     co_await state->loadPhotos();
-    if (!self || !state)
+    if (!self)
         co_return;
+    if (sessionGone()) {
+        setSaving(false);
+        co_return;
+    }
     state->showToast(QStringLiteral("已保存"));
     emit closeRequested();
     setSaving(false);

@@ -57,8 +57,8 @@ Sheet {
                     StyledText { text: "日期"; Layout.fillWidth: true }
                     DateField {
                         objectName: "datePicker"
-                        date: sheet.controller ? sheet.controller.purchaseDate : new Date()
-                        onEdited: sheet.controller.purchaseDate = date
+                        dateText: sheet.controller ? sheet.controller.dateText : ""
+                        onPicked: (year, month, day) => sheet.controller.pickDate(year, month, day)
                     }
                 }
                 ListRow {

@@ -75,7 +75,13 @@ ListRow {
         }
 
         ColumnLayout {
-            visible: card.expanded
+            // Opens and closes with the chip in 0.2 s.
+            opacity: card.expanded ? 1 : 0
+            visible: opacity > 0
+            Layout.preferredHeight: card.expanded ? implicitHeight : 0
+            clip: true
+            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+            Behavior on Layout.preferredHeight { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
             Layout.fillWidth: true
             spacing: 10
             Rectangle { Layout.fillWidth: true; implicitHeight: 0.5; color: Theme.separator }

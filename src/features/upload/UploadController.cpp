@@ -10,6 +10,8 @@
 
 namespace quillory {
 
+using namespace Qt::StringLiterals;
+
 UploadController::UploadController(AppState *state, QObject *parent)
     : QObject(parent)
     , m_state(state)
@@ -27,10 +29,18 @@ void UploadController::setAlbum(const QString &album) {
 }
 
 void UploadController::setPurchaseDate(QDate date) {
-    if (m_purchaseDate == date)
+    if (!date.isValid() || m_purchaseDate == date)
         return;
     m_purchaseDate = date;
     emit purchaseDateChanged();
+}
+
+QString UploadController::dateText() const {
+    return dates::ymd().format(m_purchaseDate);
+}
+
+void UploadController::pickDate(int year, int month, int day) {
+    setPurchaseDate(QDate(year, month, day));
 }
 
 void UploadController::setNote(const QString &note) {
@@ -104,8 +114,12 @@ void UploadController::uploadAll() {
 QCoro::Task<> UploadController::uploadAllTask() {
     if (!m_state || !m_state->token() || m_drafts.count() == 0 || m_isUploading)
         co_return;
+    // The run outlives the sheet: whoever owns this controller keeps it until
+    // isUploading falls, so only the end of the session stops it early.
     QPointer<UploadController> self(this);
-    AppState *state = m_state;
+    QPointer<AppState> state = m_state;
+    const quint64 session = state->sessionGeneration();
+    const auto sessionGone = [&] { return !state || state->sessionGeneration() != session; };
     const QString token = *state->token();
     setUploading(true);
 
@@ -116,45 +130,69 @@ QCoro::Task<> UploadController::uploadAllTask() {
     const QList<UploadDraftItem> batch = m_drafts.drafts();
 
     QStringList sent;
+    std::exception_ptr failure;
     for (int i = 1; i <= batch.size(); ++i) {
         const UploadDraftItem &draft = batch[i - 1];
-        setProgressText(QStringLiteral("正在上传 %1/%2…").arg(i).arg(m_drafts.count()));
+        setProgressText(u"正在上传 "_s + QString::number(i) + u'/' +
+                        QString::number(m_drafts.count()) + u'…');
         QString title = text::trimmed(draft.title);
         if (title.isEmpty())
-            title = QStringLiteral("照片 %1").arg(i);
-        const QMap<QString, QString> fields{{QStringLiteral("title"), title},
-                                            {QStringLiteral("album"), album},
-                                            {QStringLiteral("purchaseDate"), date},
-                                            {QStringLiteral("note"), note}};
-        const auto result = co_await attempt(state->client().uploadPhoto(
-            token, draft.jpegData, QStringLiteral("photo-%1.jpg").arg(i), fields));
+            title = u"照片 "_s + QString::number(i);
+        const QMap<QString, QString> fields{
+            {u"title"_s, title}, {u"album"_s, album}, {u"purchaseDate"_s, date}, {u"note"_s, note}};
+        const QString filename = u"photo-"_s + QString::number(i) + u".jpg"_s;
+        const auto result =
+            co_await attempt(state->client().uploadPhoto(token, draft.jpegData, filename, fields));
         if (!self)
             co_return;
+        if (sessionGone()) {
+            setUploading(false);
+            co_return;
+        }
         if (!result.ok()) {
-            // Reported at once; drafts from here on stay in the sheet.
-            state->handleError(result.error, QStringLiteral("第 %1 张上传失败").arg(i));
+            failure = result.error;
             break;
         }
         sent.append(draft.id);
     }
+    const int failedAt = int(sent.size()) + 1;
 
-    if (sent.isEmpty()) {
-        setUploading(false); // nothing stored: the member can retry
+    if (sent.isEmpty() || AppState::isSessionExpired(failure)) {
+        // Nothing stored, or the session is over: the error says it all, and
+        // the drafts stay for another try.
+        state->handleError(failure, u"第 "_s + QString::number(failedAt) + u" 张上传失败"_s);
+        setUploading(false);
         co_return;
     }
-    const bool complete = sent.size() == batch.size();
+    const bool complete = !failure;
     if (!complete) {
         // The stored photos leave the sheet; the rest wait for another try.
         for (const QString &id : sent)
             m_drafts.removeId(id);
     }
     co_await state->loadPhotos();
+    if (!self)
+        co_return;
+    if (sessionGone()) {
+        setUploading(false);
+        co_return;
+    }
     co_await state->loadStorage();
     if (!self)
         co_return;
+    if (sessionGone()) {
+        setUploading(false);
+        co_return;
+    }
+    const QString stored = u"已上传 "_s + QString::number(sent.size()) + u" 张照片"_s;
     if (complete) {
-        state->showToast(QStringLiteral("已上传 %1 张照片").arg(sent.size()));
+        state->showToast(stored);
         emit closeRequested();
+    } else {
+        // One message tells what went up and what stopped the run.
+        const QString reason = AppState::errorMessage(failure);
+        state->showToast(stored + u"，第 "_s + QString::number(failedAt) + u" 张上传失败："_s +
+                         (reason.isEmpty() ? u"上传失败"_s : reason));
     }
     setUploading(false);
 }

@@ -19,8 +19,9 @@ class UploadController : public QObject {
     Q_PROPERTY(quillory::UploadDraftModel *drafts READ drafts CONSTANT)
     Q_PROPERTY(QString album READ album WRITE setAlbum NOTIFY albumChanged)
     Q_PROPERTY(QStringList albumOptions READ albumOptions NOTIFY albumOptionsChanged)
-    Q_PROPERTY(
-        QDate purchaseDate READ purchaseDate WRITE setPurchaseDate NOTIFY purchaseDateChanged)
+    // The day as "yyyy-MM-dd": a plain day crosses into QML as text, never as
+    // a date-time that the local time zone could move to the day before.
+    Q_PROPERTY(QString dateText READ dateText NOTIFY purchaseDateChanged)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
     Q_PROPERTY(bool isUploading READ isUploading NOTIFY isUploadingChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
@@ -35,6 +36,9 @@ public:
     QStringList albumOptions() const { return m_albumOptions; }
     QDate purchaseDate() const { return m_purchaseDate; }
     void setPurchaseDate(QDate date);
+    QString dateText() const;
+    // The member chose this day in the date field.
+    Q_INVOKABLE void pickDate(int year, int month, int day);
     QString note() const { return m_note; }
     void setNote(const QString &note);
     bool isUploading() const { return m_isUploading; }

@@ -32,7 +32,8 @@ Sheet {
         cancelText: "取消"
         confirmText: "上传"
         confirmEnabled: sheet.canUpload
-        onCancelled: if (!sheet.uploading) sheet.close()
+        cancelEnabled: !sheet.uploading
+        onCancelled: sheet.close()
         onConfirmed: sheet.controller.uploadAll()
     }
 
@@ -112,8 +113,8 @@ Sheet {
                 ListRow {
                     StyledText { text: "日期"; Layout.fillWidth: true }
                     DateField {
-                        date: sheet.controller ? sheet.controller.purchaseDate : new Date()
-                        onEdited: sheet.controller.purchaseDate = date
+                        dateText: sheet.controller ? sheet.controller.dateText : ""
+                        onPicked: (year, month, day) => sheet.controller.pickDate(year, month, day)
                     }
                 }
                 CategoryRow {
