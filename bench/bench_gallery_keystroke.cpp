@@ -10,12 +10,12 @@
 #include "state/AppState.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace quillory;
@@ -33,16 +33,23 @@ struct Figures {
     QList<double> ms;
     void report(const char *what, int photos) {
         std::sort(ms.begin(), ms.end());
-        std::printf("%-44s %6d photos: median %8.2f ms  (min %.2f, max %.2f, %lld rounds)\n", what,
-                    photos, ms[ms.size() / 2], ms.first(), ms.last(), qlonglong(ms.size()));
+        std::printf("%-44s %6d photos: median %8.2f ms CPU  (min %.2f, max %.2f, %lld rounds)\n",
+                    what, photos, ms[ms.size() / 2], ms.first(), ms.last(), qlonglong(ms.size()));
     }
 };
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The step's CPU time on this thread: on a shared machine the wall clock
+// also counts the time other processes held the core.
 double timed(const std::function<void()> &step) {
-    QElapsedTimer clock;
-    clock.start();
+    const double start = threadCpuMs();
     step();
-    return clock.nsecsElapsed() / 1e6;
+    return threadCpuMs() - start;
 }
 
 } // namespace
@@ -115,6 +122,13 @@ int main(int argc, char *argv[]) {
             qFatal("the gallery did not follow the deletion");
     }
     remove.report("delete 500 scattered (store + gallery)", photos);
+    Figures storeOnly;
+    for (int round = 0; round < rounds; ++round) {
+        PhotoListModel list;
+        list.setPhotos(library);
+        storeOnly.ms.append(timed([&] { list.removeIds(doomed); }));
+    }
+    storeOnly.report("delete 500 scattered (store list only)", photos);
     std::printf("(rows looked at: %lld)\n", qlonglong(touched));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quillory::gallery {
 
@@ -135,46 +136,94 @@ double scorePhoto(const PhotoItem &photo, const QString &query) {
     return scorePrepared(preparePhoto(photo), queryTokens(query));
 }
 
-QList<qsizetype> filteredRows(const QList<PhotoItem> &photos, const QList<PreparedPhoto> &prepared,
-                              const Filters &filters) {
-    Q_ASSERT(photos.size() == prepared.size());
-    const QString query = text::trimmed(filters.searchText);
-    const QStringList tokens = query.isEmpty() ? QStringList() : queryTokens(query);
-    const bool uncategorised = filters.selectedAlbum == kUncategorisedFilter;
+QList<qsizetype> dateOrder(const QList<PreparedPhoto> &prepared) {
+    QList<qsizetype> order(prepared.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return compareScalars(prepared[a].dateKey, prepared[b].dateKey) > 0;
+    });
+    return order;
+}
 
+void SearchIndex::setDateOrder(QList<qsizetype> order) {
+    dateOrder = std::move(order);
+    dateRank.resize(dateOrder.size());
+    for (qsizetype k = 0; k < dateOrder.size(); ++k)
+        dateRank[dateOrder[k]] = k;
+}
+
+SearchIndex buildSearchIndex(const QList<PhotoItem> &photos) {
+    SearchIndex index;
+    index.prepared = preparePhotos(photos);
+    index.setDateOrder(dateOrder(index.prepared));
+    return index;
+}
+
+QList<qsizetype> filteredRows(const QList<PhotoItem> &photos, const SearchIndex &index,
+                              const Filters &filters) {
+    Q_ASSERT(photos.size() == index.prepared.size() && photos.size() == index.dateOrder.size());
+    const QString query = text::trimmed(filters.searchText);
+    const bool uncategorised = filters.selectedAlbum == kUncategorisedFilter;
+    const bool filtered =
+        uncategorised || !filters.selectedAlbum.isEmpty() || !filters.selectedMonth.isEmpty();
+    auto passes = [&](qsizetype i) {
+        const PreparedPhoto &p = index.prepared[i];
+        if (uncategorised
+                ? !p.albumKey.isEmpty()
+                : (!filters.selectedAlbum.isEmpty() && p.albumKey != filters.selectedAlbum))
+            return false;
+        return filters.selectedMonth.isEmpty() ||
+               photos[i].purchaseDate.startsWith(filters.selectedMonth);
+    };
+
+    if (query.isEmpty()) {
+        // Every score is 1.0: the date order, less what the filters drop.
+        if (!filtered)
+            return index.dateOrder;
+        QList<bool> kept(photos.size());
+        for (qsizetype i = 0; i < photos.size(); ++i)
+            kept[i] = passes(i);
+        QList<qsizetype> rows;
+        for (const qsizetype i : index.dateOrder)
+            if (kept[i])
+                rows.append(i);
+        return rows;
+    }
+
+    // Scored in list order (the prepared texts lie in memory that way), then
+    // sorted by score and the date rank, which already orders equal dates by
+    // their place in the list.
+    const QStringList tokens = queryTokens(query);
     struct Kept {
         qsizetype row;
         double score;
     };
     QList<Kept> kept;
-    kept.reserve(photos.size());
     for (qsizetype i = 0; i < photos.size(); ++i) {
-        const PreparedPhoto &p = prepared[i];
-        if (uncategorised
-                ? !p.albumKey.isEmpty()
-                : (!filters.selectedAlbum.isEmpty() && p.albumKey != filters.selectedAlbum))
+        if (filtered && !passes(i))
             continue;
-        if (!filters.selectedMonth.isEmpty() &&
-            !photos[i].purchaseDate.startsWith(filters.selectedMonth))
-            continue;
-        double score = 1.0;
-        if (!query.isEmpty()) {
-            score = scorePrepared(p, tokens);
-            if (!(score > 0))
-                continue;
-        }
-        kept.append({i, score});
+        const double score = scorePrepared(index.prepared[i], tokens);
+        if (score > 0)
+            kept.append({i, score});
     }
-    std::stable_sort(kept.begin(), kept.end(), [&](const Kept &a, const Kept &b) {
+    std::sort(kept.begin(), kept.end(), [&](const Kept &a, const Kept &b) {
         if (a.score != b.score)
             return a.score > b.score;
-        return compareScalars(prepared[a.row].dateKey, prepared[b.row].dateKey) > 0;
+        return index.dateRank[a.row] < index.dateRank[b.row];
     });
     QList<qsizetype> rows;
     rows.reserve(kept.size());
     for (const Kept &k : kept)
         rows.append(k.row);
     return rows;
+}
+
+QList<qsizetype> filteredRows(const QList<PhotoItem> &photos, const QList<PreparedPhoto> &prepared,
+                              const Filters &filters) {
+    SearchIndex index;
+    index.prepared = prepared;
+    index.setDateOrder(dateOrder(prepared));
+    return filteredRows(photos, index, filters);
 }
 
 QList<PhotoItem> filteredPhotos(const QList<PhotoItem> &photos, const Filters &filters) {

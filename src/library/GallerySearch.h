@@ -30,6 +30,21 @@ struct PreparedPhoto {
 PreparedPhoto preparePhoto(const PhotoItem &photo);
 QList<PreparedPhoto> preparePhotos(const QList<PhotoItem> &photos);
 
+// Everything a keystroke needs besides the query, built once per photo list:
+// the prepared texts and the rows in display order without a query (newest
+// purchase date first, ties in list order), so no keystroke sorts by date.
+struct SearchIndex {
+    QList<PreparedPhoto> prepared;
+    QList<qsizetype> dateOrder; // rows in date order
+    QList<qsizetype> dateRank;  // each row's place in dateOrder
+
+    void setDateOrder(QList<qsizetype> order);
+};
+
+// The date order of prepared photos (a stable sort on their date keys).
+QList<qsizetype> dateOrder(const QList<PreparedPhoto> &prepared);
+SearchIndex buildSearchIndex(const QList<PhotoItem> &photos);
+
 // The query cut at the eight separators, lower-cased, without empty pieces.
 QStringList queryTokens(const QString &trimmedQuery);
 
@@ -38,6 +53,8 @@ double scorePhoto(const PhotoItem &photo, const QString &query);
 double scorePrepared(const PreparedPhoto &photo, const QStringList &tokens);
 
 // Row numbers into `photos` of the filtered list, in display order.
+QList<qsizetype> filteredRows(const QList<PhotoItem> &photos, const SearchIndex &index,
+                              const Filters &filters);
 QList<qsizetype> filteredRows(const QList<PhotoItem> &photos, const QList<PreparedPhoto> &prepared,
                               const Filters &filters);
 QList<PhotoItem> filteredPhotos(const QList<PhotoItem> &photos, const Filters &filters);
