@@ -6,6 +6,7 @@
 // Run: bench_gallery_keystroke [photos] [rounds]
 #include "ChineseLibrary.h"
 #include "library/GalleryModel.h"
+#include "library/GallerySearch.h"
 #include "service/APIClient.h"
 #include "state/AppState.h"
 
@@ -95,8 +96,12 @@ int main(int argc, char *argv[]) {
          {"delete back to 1 char (咖)", u"咖"_s},
          {"delete back to empty", QString()}},
         {{"type latin (h)", u"h"_s},
-         {"type latin (hb)", u"hb"_s},
+         {"type latin (hb), pinyin initials", u"hb"_s},
          {"delete back to latin (h)", u"h"_s},
+         {"delete back to empty", QString()}},
+        {{"type pinyin (ha)", u"ha"_s},
+         {"type pinyin (hai)", u"hai"_s},
+         {"delete back to pinyin (ha)", u"ha"_s},
          {"delete back to empty", QString()}},
     };
     for (const QList<Step> &sequence : sequences) {
@@ -129,6 +134,19 @@ int main(int argc, char *argv[]) {
         storeOnly.ms.append(timed([&] { list.removeIds(doomed); }));
     }
     storeOnly.report("delete 500 scattered (store list only)", photos);
+
+    // What preparing the search keys costs once per photo list, and what the
+    // keys of the second tier (folding, pinyin) add in memory.
+    QList<gallery::PreparedPhoto> prepared;
+    const double prepareMs = timed([&] { prepared = gallery::preparePhotos(library); });
+    qsizetype keyBytes = 0;
+    for (const gallery::PreparedPhoto &p : std::as_const(prepared))
+        keyBytes += gallery::chineseKeyBytes(p);
+    std::printf("%-44s %6d photos: %8.2f ms CPU\n", "prepare the search keys (once per list)",
+                photos, prepareMs);
+    std::printf("%-44s %6d photos: %8.2f MB (%.2f MB per 10 000 photos)\n",
+                "memory of the pinyin and folding keys", photos, keyBytes / 1048576.0,
+                keyBytes / 1048576.0 * 10000.0 / photos);
     std::printf("(rows looked at: %lld)\n", qlonglong(touched));
     return 0;
 }
