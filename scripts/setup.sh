@@ -17,6 +17,7 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev libbenchmark-dev
   libjpeg-turbo-progs libjpeg62-turbo-dev
+  unicode-data bzip2
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace quillory {
 
 GalleryModel::GalleryModel(QObject *parent)
@@ -16,114 +18,265 @@ void GalleryModel::setSource(PhotoListModel *photos) {
     onSourceChanged();
 }
 
-void GalleryModel::onSourceChanged() {
-    QList<PhotoItem> next = m_photos ? m_photos->photos() : QList<PhotoItem>{};
-    // Reuse what was prepared for photos that did not change.
-    QHash<QString, qsizetype> previous;
-    previous.reserve(m_source.size());
-    for (qsizetype i = 0; i < m_source.size(); ++i)
-        previous.insert(m_source[i].id, i);
-    QList<gallery::PreparedPhoto> prepared;
-    prepared.reserve(next.size());
-    for (const PhotoItem &photo : next) {
-        const auto it = previous.constFind(photo.id);
-        if (it != previous.constEnd() && m_source[*it] == photo)
-            prepared.append(m_prepared[*it]);
-        else
-            prepared.append(gallery::preparePhoto(photo));
-    }
-    m_source = std::move(next);
-    m_prepared = std::move(prepared);
-    emit sourceChanged();
-    emit chipsChanged();
-    refilter();
+namespace {
+
+// Equal photos; texts shared between the two lists compare by address first.
+bool samePhoto(const PhotoItem &a, const PhotoItem &b) {
+    auto same = [](const QString &x, const QString &y) {
+        return (x.constData() == y.constData() && x.size() == y.size()) || x == y;
+    };
+    return same(a.id, b.id) && same(a.title, b.title) && same(a.album, b.album) &&
+           same(a.star, b.star) && same(a.shop, b.shop) && same(a.purchaseDate, b.purchaseDate) &&
+           same(a.dateShort, b.dateShort) && same(a.note, b.note) && same(a.url, b.url) &&
+           same(a.thumbUrl, b.thumbUrl) && a.sizeBytes == b.sizeBytes && a.createdAt == b.createdAt;
 }
 
-void GalleryModel::refilter() {
-    QList<PhotoItem> next;
-    const QList<qsizetype> rows = gallery::filteredRows(m_source, m_prepared, m_filters);
-    next.reserve(rows.size());
-    for (qsizetype row : rows)
-        next.append(m_source[row]);
-    applyRows(std::move(next));
+// Where each photo of `before` is in `after` (-1: gone). Removals, the common
+// case, are found by one walk over both lists; anything else by id.
+QList<qsizetype> followIds(const QList<PhotoItem> &before, const QList<PhotoItem> &after,
+                           bool *onlyRemoved) {
+    QList<qsizetype> map(before.size(), -1);
+    qsizetype i = 0;
+    bool subsequence = true;
+    for (qsizetype j = 0; j < after.size(); ++j) {
+        while (i < before.size() && before[i].id != after[j].id)
+            ++i;
+        if (i == before.size()) {
+            subsequence = false;
+            break;
+        }
+        map[i++] = j;
+    }
+    *onlyRemoved = subsequence;
+    if (subsequence)
+        return map;
+    map.fill(-1);
+    QHash<QString, qsizetype> index;
+    index.reserve(after.size());
+    for (qsizetype j = after.size() - 1; j >= 0; --j)
+        index.insert(after[j].id, j); // the first of duplicate ids wins
+    QList<bool> taken(after.size(), false);
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        const auto it = index.constFind(before[k].id);
+        if (it != index.constEnd() && !taken[*it]) {
+            map[k] = *it;
+            taken[*it] = true;
+        }
+    }
+    return map;
+}
+
+} // namespace
+
+void GalleryModel::onSourceChanged() {
+    // Read through const references only: the lists are shared with the
+    // store, and a non-const access would copy a whole list.
+    QList<PhotoItem> next = m_photos ? m_photos->photos() : QList<PhotoItem>{};
+    const QList<PhotoItem> &after = next;
+    const QList<PhotoItem> &source = m_source;
+    bool onlyRemoved = false;
+    const QList<qsizetype> map = followIds(m_source, next, &onlyRemoved);
+
+    // Reuse what was prepared for photos that did not change. After removals
+    // (the common case) the prepared list is compacted in place: a fresh one
+    // of 100 000 photos costs more in new memory pages than the work itself.
+    QList<gallery::PreparedPhoto> prepared = std::exchange(m_index.prepared, {});
+    QList<bool> ready(after.size(), false);
+    bool unchanged = true;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const qsizetype j = map[i];
+        if (j < 0)
+            continue;
+        if (samePhoto(source[i], after[j])) {
+            ready[j] = true;
+            if (onlyRemoved) {
+                if (j != i) // j < i: a move down
+                    prepared[j] = std::move(prepared[i]);
+                continue;
+            }
+        } else {
+            unchanged = false;
+        }
+    }
+    if (onlyRemoved) {
+        prepared.resize(after.size());
+    } else {
+        QList<gallery::PreparedPhoto> fresh(after.size());
+        for (qsizetype i = 0; i < source.size(); ++i)
+            if (map[i] >= 0 && ready[map[i]])
+                fresh[map[i]] = std::move(prepared[i]);
+        prepared = std::move(fresh);
+    }
+    for (qsizetype j = 0; j < after.size(); ++j)
+        if (!ready[j])
+            prepared[j] = gallery::preparePhoto(after[j]);
+
+    QList<qsizetype> order;
+    if (onlyRemoved && unchanged) {
+        // The date order of what is left is the old order without the gaps.
+        order = std::exchange(m_index.dateOrder, {});
+        qsizetype k = 0;
+        for (const qsizetype i : std::as_const(order))
+            if (map[i] >= 0)
+                order[k++] = map[i];
+        order.resize(k);
+    } else {
+        order = gallery::dateOrder(prepared);
+    }
+
+    const QList<PhotoItem> old = std::exchange(m_source, std::move(next));
+    m_index.prepared = std::move(prepared);
+    m_index.setDateOrder(std::move(order));
+    emit sourceChanged();
+    emit chipsChanged();
+    refilter(Cause::Store, &old, &map);
+}
+
+void GalleryModel::refilter(Cause cause, const QList<PhotoItem> *oldSource,
+                            const QList<qsizetype> *oldToNew) {
+    applyRows(gallery::filteredRows(m_source, m_index, m_filters), cause, oldSource, oldToNew);
     emit selectionChanged(); // "all selected" depends on the filtered list
 }
 
-// Moves the rows from the current list to `next` with the fewest signals:
-// removals and insertions by runs, a reset only when the order changed.
-void GalleryModel::applyRows(QList<PhotoItem> next) {
-    const int before = count();
-    QHash<QString, qsizetype> nextIndex;
-    nextIndex.reserve(next.size());
-    for (qsizetype i = 0; i < next.size(); ++i)
-        nextIndex.insert(next[i].id, i);
-    QSet<QString> currentIds;
-    for (const PhotoItem &p : m_rows)
-        currentIds.insert(p.id);
-    const bool duplicates = nextIndex.size() != next.size() || currentIds.size() != m_rows.size();
-
-    // The rows that stay must keep their relative order, or it is a reset.
-    bool orderKept = !duplicates;
+// Moves the rows to `next` (indices into m_source) in one pass over both
+// lists. When the store's list changed, the current rows index `oldSource`
+// and `oldToNew` says where each of its photos went (-1: gone). Rows that stay
+// keep their relative order, or it is a reset; each run of removed or inserted
+// rows is one signal, and each run of rows whose photo changed one dataChanged.
+void GalleryModel::applyRows(const QList<qsizetype> &next, Cause cause,
+                             const QList<PhotoItem> *oldSource, const QList<qsizetype> *oldToNew) {
+    const QList<PhotoItem> &before = oldSource ? *oldSource : m_source;
+    const QList<PhotoItem> &source = m_source;
+    auto now = [&](qsizetype oldIndex) { return oldToNew ? (*oldToNew)[oldIndex] : oldIndex; };
+    const qsizetype rowsBefore = m_rows.size();
+    QList<qsizetype> nextPos(m_source.size(), -1);
+    for (qsizetype j = 0; j < next.size(); ++j)
+        nextPos[next[j]] = j;
+    QList<bool> shown(m_source.size(), false);
+    qsizetype kept = 0;
     qsizetype last = -1;
-    for (qsizetype i = 0; orderKept && i < m_rows.size(); ++i) {
-        const auto it = nextIndex.constFind(m_rows[i].id);
-        if (it == nextIndex.constEnd())
+    bool ordered = true;
+    int blocks = 0;
+    bool inRemoved = false;
+    for (const qsizetype row : std::as_const(m_rows)) {
+        const qsizetype source = now(row);
+        const qsizetype pos = source >= 0 ? nextPos[source] : -1;
+        if (pos < 0) {
+            blocks += inRemoved ? 0 : 1;
+            inRemoved = true;
             continue;
-        if (*it < last)
-            orderKept = false;
-        last = *it;
+        }
+        inRemoved = false;
+        shown[source] = true;
+        ++kept;
+        ordered = ordered && pos > last;
+        last = pos;
     }
-    if (!orderKept) {
+    bool inInserted = false;
+    for (const qsizetype source : next) {
+        blocks += (!shown[source] && !inInserted) ? 1 : 0;
+        inInserted = !shown[source];
+    }
+    const qsizetype changes = (rowsBefore - kept) + (next.size() - kept);
+    // When most rows change in many places, a view redoes less work after one
+    // reset (and a new search starts at the top). Past kMaxFilterBlocks a
+    // filter change always resets; the store's changes (deletes) keep the
+    // scroll position with blocks.
+    constexpr int kManyBlocks = 8;
+    constexpr int kMaxFilterBlocks = 64;
+    const bool reset = !ordered || (changes > kept && blocks > kManyBlocks) ||
+                       (cause == Cause::Filters && blocks > kMaxFilterBlocks);
+
+    if (reset) {
         beginResetModel();
-        m_rows = std::move(next);
+        m_rows = next;
         endResetModel();
     } else {
-        // Removals, from the end, one run at a time.
-        for (int end = int(m_rows.size()) - 1; end >= 0;) {
-            if (nextIndex.contains(m_rows[end].id)) {
-                --end;
-                continue;
+        const QList<qsizetype> old = std::exchange(m_rows, {});
+        m_rows.reserve(next.size());
+        m_pendingRows = &old;
+        m_pendingSource = &before;
+        m_pendingFrom = 0;
+        qsizetype changedFrom = -1;
+        auto flushChanged = [&] {
+            if (changedFrom >= 0)
+                emit dataChanged(index(int(changedFrom)), index(int(m_rows.size() - 1)));
+            changedFrom = -1;
+        };
+        auto leaves = [&](qsizetype i) {
+            const qsizetype source = now(old[i]);
+            return source < 0 || nextPos[source] < 0;
+        };
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < old.size() || j < next.size()) {
+            if (i < old.size() && leaves(i)) {
+                flushChanged();
+                qsizetype end = i;
+                while (end < old.size() && leaves(end))
+                    ++end;
+                const int at = int(m_rows.size());
+                beginRemoveRows({}, at, at + int(end - i) - 1);
+                m_pendingFrom = end;
+                endRemoveRows();
+                i = end;
+            } else if (j < next.size() && !shown[next[j]]) {
+                flushChanged();
+                qsizetype end = j;
+                while (end < next.size() && !shown[next[end]])
+                    ++end;
+                const int at = int(m_rows.size());
+                beginInsertRows({}, at, at + int(end - j) - 1);
+                m_rows.append(next.sliced(j, end - j));
+                endInsertRows();
+                j = end;
+            } else {
+                // The same photo in both lists (the order was checked above).
+                const bool changed = oldSource && !samePhoto(before[old[i]], source[next[j]]);
+                if (!changed)
+                    flushChanged();
+                m_rows.append(next[j]);
+                m_pendingFrom = ++i;
+                ++j;
+                if (changed && changedFrom < 0)
+                    changedFrom = m_rows.size() - 1;
             }
-            int begin = end;
-            while (begin > 0 && !nextIndex.contains(m_rows[begin - 1].id))
-                --begin;
-            beginRemoveRows({}, begin, end);
-            m_rows.remove(begin, end - begin + 1);
-            endRemoveRows();
-            end = begin - 1;
         }
-        // Insertions, front to back; changed contents of kept rows.
-        for (int i = 0; i < next.size();) {
-            if (i < m_rows.size() && m_rows[i].id == next[i].id) {
-                if (!(m_rows[i] == next[i])) {
-                    m_rows[i] = next[i];
-                    emit dataChanged(index(i), index(i));
-                }
-                ++i;
-                continue;
-            }
-            int end = i;
-            while (end + 1 < next.size() && !currentIds.contains(next[end + 1].id))
-                ++end;
-            beginInsertRows({}, i, end);
-            for (int k = i; k <= end; ++k)
-                m_rows.insert(k, next[k]);
-            endInsertRows();
-            i = end + 1;
-        }
+        flushChanged();
+        m_pendingRows = nullptr;
+        m_pendingSource = nullptr;
+        m_pendingFrom = 0;
     }
-    if (count() != before)
+    if (m_rows.size() != rowsBefore)
         emit countChanged();
 }
 
+const PhotoItem &GalleryModel::rowAt(qsizetype row) const {
+    if (m_pendingRows && row >= m_rows.size())
+        return m_pendingSource->at(m_pendingRows->at(row - m_rows.size() + m_pendingFrom));
+    return m_source.at(m_rows.at(row));
+}
+
+QList<PhotoItem> GalleryModel::filteredPhotos() const {
+    QList<PhotoItem> photos;
+    photos.reserve(m_rows.size());
+    for (const qsizetype row : m_rows)
+        photos.append(m_source.at(row));
+    return photos;
+}
+
 int GalleryModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    if (m_pendingRows)
+        return int(m_rows.size() + m_pendingRows->size() - m_pendingFrom);
+    return int(m_rows.size());
 }
 
 QVariant GalleryModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const PhotoItem &p = m_rows.at(index.row());
+    const PhotoItem &p = rowAt(index.row());
     if (role == SelectedRole)
         return m_selected.contains(p.id);
     return PhotoListModel::photoData(p, role);
@@ -140,7 +293,7 @@ void GalleryModel::setSearchText(const QString &text) {
         return;
     m_filters.searchText = text;
     emit filtersChanged();
-    refilter();
+    refilter(Cause::Filters);
 }
 
 void GalleryModel::setSelectedAlbum(const QString &album) {
@@ -149,7 +302,7 @@ void GalleryModel::setSelectedAlbum(const QString &album) {
     m_filters.selectedAlbum = album;
     emit filtersChanged();
     emit chipsChanged();
-    refilter();
+    refilter(Cause::Filters);
 }
 
 void GalleryModel::setSelectedMonth(const QString &month) {
@@ -157,7 +310,7 @@ void GalleryModel::setSelectedMonth(const QString &month) {
         return;
     m_filters.selectedMonth = month;
     emit filtersChanged();
-    refilter();
+    refilter(Cause::Filters);
 }
 
 void GalleryModel::resetFilters() {
@@ -166,7 +319,7 @@ void GalleryModel::resetFilters() {
     m_filters = {};
     emit filtersChanged();
     emit chipsChanged();
-    refilter();
+    refilter(Cause::Filters);
 }
 
 QStringList GalleryModel::availableMonths() const {
@@ -197,7 +350,7 @@ void GalleryModel::setSelection(QSet<QString> ids) {
     const QSet<QString> changed = (ids - m_selected) + (m_selected - ids);
     m_selected = std::move(ids);
     for (int i = 0; i < m_rows.size(); ++i)
-        if (changed.contains(m_rows[i].id))
+        if (changed.contains(m_source.at(m_rows.at(i)).id))
             emit dataChanged(index(i), index(i), {SelectedRole});
     emit selectionChanged();
 }
@@ -215,8 +368,8 @@ void GalleryModel::toggleSelectAll() {
         return;
     }
     QSet<QString> all;
-    for (const PhotoItem &p : m_rows)
-        all.insert(p.id);
+    for (const qsizetype row : std::as_const(m_rows))
+        all.insert(m_source.at(row).id);
     setSelection(std::move(all));
 }
 

@@ -12,9 +12,11 @@ namespace quillory {
 
 // The gallery's grid: the member's photos filtered by album and month and
 // ranked by the search text. It follows a photo list model and its own three
-// filter fields, and signals only the rows that changed (a removed photo is a
-// removed row; a reordering is a reset). It also holds the manage-mode
-// selection, which survives filter changes.
+// filter fields. Each change computes the new row order once and signals it in
+// one pass: a few blocks of removed and inserted rows, or one reset when the
+// order changed or when most rows change (a new search starts at the top, as a
+// phone gallery does). It also holds the manage-mode selection, which survives
+// filter changes.
 class GalleryModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
@@ -53,7 +55,7 @@ public:
 
     int count() const { return int(m_rows.size()); }
     // The filtered list, as the grid, select-all and the preview see it.
-    QList<PhotoItem> filteredPhotos() const { return m_rows; }
+    QList<PhotoItem> filteredPhotos() const;
     QStringList availableMonths() const;
     QList<gallery::AlbumChip> albumChips() const;
 
@@ -77,15 +79,27 @@ signals:
 private:
     QVariantList albumChipList() const;
     void onSourceChanged();
-    void refilter();
-    void applyRows(QList<PhotoItem> next);
+    // Why the rows change: a filter change may restart the grid at the top,
+    // a change of the store's list keeps it where it is.
+    enum class Cause { Filters, Store };
+    void refilter(Cause cause, const QList<PhotoItem> *oldSource = nullptr,
+                  const QList<qsizetype> *oldToNew = nullptr);
+    void applyRows(const QList<qsizetype> &next, Cause cause, const QList<PhotoItem> *oldSource,
+                   const QList<qsizetype> *oldToNew);
+    const PhotoItem &rowAt(qsizetype row) const;
     void setSelection(QSet<QString> ids);
 
     QPointer<PhotoListModel> m_photos;
     QList<PhotoItem> m_source;
-    QList<gallery::PreparedPhoto> m_prepared;
+    gallery::SearchIndex m_index;
     gallery::Filters m_filters;
-    QList<PhotoItem> m_rows;
+    QList<qsizetype> m_rows; // each row's index in m_source
+    // While applyRows works, the rows placed so far are followed by the old
+    // rows from m_pendingFrom on (indices into m_pendingSource): what a view
+    // reading between two signals sees.
+    const QList<qsizetype> *m_pendingRows = nullptr;
+    const QList<PhotoItem> *m_pendingSource = nullptr;
+    qsizetype m_pendingFrom = 0;
     QSet<QString> m_selected;
 };
 

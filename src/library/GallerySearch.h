@@ -27,10 +27,40 @@ struct PreparedPhoto {
     QString fields[7]; // title, album, note, star, shop, dateShort, purchaseDate
     QString albumKey;  // album, trimmed
     QString dateKey;   // purchaseDate, canonically composed (for ordering)
+
+    // Keys of the second tier (Chinese-aware matching), kept small: most
+    // photos have no traditional characters and only a few Chinese ones.
+    // The fields folded to simplified characters; empty when none changes.
+    QList<QString> folded;
+    // Each field's Chinese characters as reading sets (see Hanzi.h), the
+    // fields one after another; 0 marks a character that ends a run (a Latin
+    // letter, a digit), white space and punctuation are left out.
+    QList<quint16> readings;
+    quint16 readingsEnd[7] = {};
+    quint32 initials[7] = {}; // first letters of every reading of the field
+    quint8 wholeChinese = 0;  // bit f: field f is Chinese characters only
 };
+
+// The heap and inline bytes the second-tier keys add to one photo.
+qsizetype chineseKeyBytes(const PreparedPhoto &photo);
 
 PreparedPhoto preparePhoto(const PhotoItem &photo);
 QList<PreparedPhoto> preparePhotos(const QList<PhotoItem> &photos);
+
+// Everything a keystroke needs besides the query, built once per photo list:
+// the prepared texts and the rows in display order without a query (newest
+// purchase date first, ties in list order), so no keystroke sorts by date.
+struct SearchIndex {
+    QList<PreparedPhoto> prepared;
+    QList<qsizetype> dateOrder; // rows in date order
+    QList<qsizetype> dateRank;  // each row's place in dateOrder
+
+    void setDateOrder(QList<qsizetype> order);
+};
+
+// The date order of prepared photos (a stable sort on their date keys).
+QList<qsizetype> dateOrder(const QList<PreparedPhoto> &prepared);
+SearchIndex buildSearchIndex(const QList<PhotoItem> &photos);
 
 // The query cut at the eight separators, lower-cased, without empty pieces.
 QStringList queryTokens(const QString &trimmedQuery);
@@ -39,7 +69,26 @@ QStringList queryTokens(const QString &trimmedQuery);
 double scorePhoto(const PhotoItem &photo, const QString &query);
 double scorePrepared(const PreparedPhoto &photo, const QStringList &tokens);
 
+// The second tier, for photos the score above does not find: the same field
+// weights and bonus, where a token matches a field when, folded to simplified
+// characters, it matches the folded field, or when it is two or more Latin
+// letters found in the field's pinyin initials or in its full pinyin from a
+// syllable boundary ("kafei", "kaf", "kf" for 咖啡; not "afe"). A match of
+// the whole field counts as exact. 0 when nothing matches.
+struct ChineseQuery {
+    QStringList tokens;
+    QStringList folded; // each token folded to simplified characters
+    QList<bool> latin;  // the token is two or more letters a-z
+    bool anyFolds = false;
+    bool anyLatin = false;
+};
+ChineseQuery chineseQuery(const QStringList &tokens);
+double scoreChinese(const PreparedPhoto &photo, const ChineseQuery &query);
+double scoreChinese(const PhotoItem &photo, const QString &query);
+
 // Row numbers into `photos` of the filtered list, in display order.
+QList<qsizetype> filteredRows(const QList<PhotoItem> &photos, const SearchIndex &index,
+                              const Filters &filters);
 QList<qsizetype> filteredRows(const QList<PhotoItem> &photos, const QList<PreparedPhoto> &prepared,
                               const Filters &filters);
 QList<PhotoItem> filteredPhotos(const QList<PhotoItem> &photos, const Filters &filters);

@@ -5,13 +5,15 @@
 namespace quillory {
 
 int PhotoListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_photos.size());
+    if (parent.isValid())
+        return 0;
+    return int(m_compacting ? m_kept + m_photos.size() - m_gapEnd : m_photos.size());
 }
 
 QVariant PhotoListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return photoData(m_photos.at(index.row()), role);
+    return photoData(rowAt(index.row()), role);
 }
 
 QVariant PhotoListModel::photoData(const PhotoItem &p, int role) {
@@ -94,27 +96,61 @@ int PhotoListModel::indexOf(const QString &id) const {
 }
 
 bool PhotoListModel::removeIds(const QSet<QString> &ids) {
-    bool removed = false;
-    // From the end, one contiguous run at a time, so each run is one signal.
-    for (int end = int(m_photos.size()) - 1; end >= 0;) {
-        if (!ids.contains(m_photos[end].id)) {
-            --end;
-            continue;
-        }
-        int begin = end;
-        while (begin > 0 && ids.contains(m_photos[begin - 1].id))
-            --begin;
-        beginRemoveRows({}, begin, end);
-        m_photos.remove(begin, end - begin + 1);
-        endRemoveRows();
-        removed = true;
-        end = begin - 1;
+    if (ids.isEmpty())
+        return false;
+    QList<bool> leaves(m_photos.size(), false);
+    qsizetype removed = 0;
+    int blocks = 0;
+    for (qsizetype i = 0; i < m_photos.size(); ++i) {
+        leaves[i] = ids.contains(m_photos.at(i).id);
+        removed += leaves[i] ? 1 : 0;
+        blocks += (leaves[i] && (i == 0 || !leaves[i - 1])) ? 1 : 0;
     }
-    if (removed) {
+    if (removed == 0)
+        return false;
+    constexpr int kManyBlocks = 8;
+    if (removed > m_photos.size() - removed && blocks > kManyBlocks) {
+        // Most rows go, from many places: one reset is cheaper for a view.
+        beginResetModel();
+        m_photos.removeIf([&](const PhotoItem &p) { return ids.contains(p.id); });
+        endResetModel();
         emit countChanged();
         emit photosChanged();
+        return true;
     }
-    return removed;
+    // One pass from the front: the rows kept so far are moved down over the
+    // gap, and each run of removed rows widens the gap with one signal. A view
+    // reading between signals sees rows [0, m_kept) then [m_gapEnd, size).
+    m_compacting = true;
+    m_kept = 0;
+    m_gapEnd = 0;
+    const qsizetype size = m_photos.size();
+    while (m_gapEnd < size) {
+        if (!leaves[m_gapEnd]) {
+            if (m_kept != m_gapEnd)
+                m_photos[m_kept] = std::move(m_photos[m_gapEnd]);
+            ++m_kept;
+            ++m_gapEnd;
+            continue;
+        }
+        qsizetype end = m_gapEnd;
+        while (end < size && leaves[end])
+            ++end;
+        beginRemoveRows({}, int(m_kept), int(m_kept + end - m_gapEnd) - 1);
+        m_gapEnd = end;
+        endRemoveRows();
+    }
+    m_photos.resize(m_kept);
+    m_compacting = false;
+    emit countChanged();
+    emit photosChanged();
+    return true;
+}
+
+const PhotoItem &PhotoListModel::rowAt(qsizetype row) const {
+    if (m_compacting && row >= m_kept)
+        return m_photos.at(row - m_kept + m_gapEnd);
+    return m_photos.at(row);
 }
 
 } // namespace quillory

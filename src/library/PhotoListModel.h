@@ -7,7 +7,8 @@
 namespace quillory {
 
 // The member's photos as a list model, in the service's order. A reload
-// replaces the list; removing a photo removes just its row.
+// replaces the list; removing photos removes their rows, a block per run of
+// neighbouring rows, in one pass over the list (or one reset when most go).
 class PhotoListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -43,6 +44,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_photos.size()); }
+    // The list as a whole; not to be read from a handler of the row signals
+    // of removeIds (the view reads rows through data()).
     const QList<PhotoItem> &photos() const { return m_photos; }
     void setPhotos(QList<PhotoItem> photos);
     // Removes the rows of these ids; true when any was there.
@@ -56,7 +59,14 @@ signals:
     void photosChanged();
 
 private:
+    const PhotoItem &rowAt(qsizetype row) const;
+
     QList<PhotoItem> m_photos;
+    // While removeIds compacts the list: rows [0, m_kept) are placed, rows
+    // from m_gapEnd on are still to be looked at.
+    bool m_compacting = false;
+    qsizetype m_kept = 0;
+    qsizetype m_gapEnd = 0;
 };
 
 } // namespace quillory

@@ -4,6 +4,7 @@
 #include "Multipart.h"
 #include "PathEncoding.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -310,8 +312,38 @@ APIClient::changePassword(QString token, QString currentPassword, QString newPas
         object({{u"currentPassword"_s, currentPassword}, {u"newPassword"_s, newPassword}}));
 }
 
+namespace {
+
+// What a worker thread hands back: the records or the failure to rethrow.
+struct DecodedPhotos {
+    std::optional<PhotosListResponse> value;
+    std::exception_ptr error;
+};
+
+} // namespace
+
 QCoro::Task<PhotosListResponse> APIClient::fetchPhotos(QString token) {
-    return request<PhotosListResponse>(u"/api/photos"_s, "GET", std::move(token));
+    QString path = u"/api/photos"_s;
+    std::optional<QJsonObject> noBody;
+    const RawReply reply = co_await send(std::move(path), "GET", std::move(token), noBody);
+    // A list of thousands of photos takes tens of milliseconds to read: that
+    // runs on a worker thread, and the records come back to this thread in one
+    // piece. Nothing here touches the client, so it may go away meanwhile.
+    const ReadContext ctx = readContext();
+    auto decode = [reply, ctx]() {
+        DecodedPhotos out;
+        try {
+            out.value = decideReply<PhotosListResponse>(reply, ctx);
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        return out;
+    };
+    QFuture<DecodedPhotos> decoding = QtConcurrent::run(std::move(decode));
+    DecodedPhotos decoded = co_await decoding;
+    if (decoded.error)
+        std::rethrow_exception(decoded.error);
+    co_return std::move(*decoded.value);
 }
 
 QCoro::Task<PhotoSingleResponse> APIClient::updatePhoto(QString token, QString id, QString title,

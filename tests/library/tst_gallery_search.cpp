@@ -5,6 +5,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace quillory;
 using namespace quillory::gallery;
 using namespace Qt::StringLiterals;
@@ -36,6 +38,16 @@ const QList<PhotoItem> kLibrary = {
     photo(u"4"_s, u"夜市"_s, u"Trip"_s, u"2024-05-01"_s, u"receipts"_s),
     photo(u"5"_s, u"无日期"_s, QString(), QString()),
     photo(u"6"_s, u"同日"_s, u"收据"_s, u"2024-11-02"_s),
+};
+
+// Chinese titles for the second tier: simplified and traditional, a
+// character with two readings (重: chóng, zhòng), and a Latin title.
+const QList<PhotoItem> kChinese = {
+    photo(u"c1"_s, u"海边日落"_s, u"旅行"_s, u"2024-06-01"_s),
+    photo(u"c2"_s, u"咖啡小票"_s, u"收据"_s, u"2024-05-01"_s, u"报销"_s),
+    photo(u"c3"_s, u"重庆火锅"_s, u"美食"_s, u"2024-03-01"_s),
+    photo(u"c4"_s, u"海邊小屋"_s, QString(), u"2024-04-01"_s),
+    photo(u"c5"_s, u"Afternoon tea"_s, QString(), u"2024-02-01"_s),
 };
 
 } // namespace
@@ -143,6 +155,85 @@ private slots:
         QVERIFY(compareScalars(u"\U0001F600", u"\uFF10") > 0);
         QVERIFY(compareScalars(u"2024-05", u"2024-11") < 0);
         QCOMPARE(compareScalars(u"a", u"a"), 0);
+    }
+
+    void chineseAwareSearch_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("full pinyin") << u"kafei"_s << QStringList{u"c2"_s};
+        QTest::newRow("full pinyin, last syllable cut short") << u"kaf"_s << QStringList{u"c2"_s};
+        QTest::newRow("full pinyin across fields' characters, upper case")
+            << u"HaiBian"_s << QStringList{u"c1"_s, u"c4"_s};
+        QTest::newRow("initials") << u"hbrl"_s << QStringList{u"c1"_s};
+        QTest::newRow("initials, two letters") << u"kf"_s << QStringList{u"c2"_s};
+        QTest::newRow("initials in the middle") << u"xp"_s << QStringList{u"c2"_s};
+        QTest::newRow("not from a syllable boundary") << u"afe"_s << QStringList{};
+        QTest::newRow("one letter is no pinyin") << u"k"_s << QStringList{};
+        QTest::newRow("letters across a Latin word do not join") << u"teah"_s << QStringList{};
+        QTest::newRow("two readings: chong") << u"chongqing"_s << QStringList{u"c3"_s};
+        QTest::newRow("two readings: zhong") << u"zhongqing"_s << QStringList{u"c3"_s};
+        QTest::newRow("two readings: both initials") << u"cq zq"_s << QStringList{u"c3"_s};
+        QTest::newRow("pinyin of an album, ü typed as v") << u"lvxing"_s << QStringList{u"c1"_s};
+        // The ranked search finds 海邊小屋 itself, first; folding adds 海边日落.
+        QTest::newRow("traditional query finds simplified title")
+            << u"海邊"_s << QStringList{u"c4"_s, u"c1"_s};
+        QTest::newRow("simplified query finds traditional title")
+            << u"海边"_s << QStringList{u"c1"_s, u"c4"_s};
+        QTest::newRow("folded query, nothing direct") << u"邊日"_s << QStringList{u"c1"_s};
+        // 海边 finds c1 directly (first tier); kf (c2) and the folded 海边
+        // (c4) tie in the second tier and go by date.
+        QTest::newRow("mixed Chinese and Latin tokens")
+            << u"海边 kf"_s << QStringList{u"c1"_s, u"c2"_s, u"c4"_s};
+        QTest::newRow("a Latin word still matches directly") << u"tea"_s << QStringList{u"c5"_s};
+    }
+    void chineseAwareSearch() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        QCOMPARE(ids(filteredPhotos(kChinese, Filters{query, {}, {}})), expected);
+    }
+
+    void chineseScores_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<double>("score");
+        // The whole title read out is an exact match (12 + 2).
+        QTest::newRow("whole title in pinyin") << u"haibianriluo"_s << 14.0;
+        QTest::newRow("whole title in initials") << u"hbrl"_s << 14.0;
+        QTest::newRow("part of the title") << u"haibian"_s << 6.4 + 2;
+        QTest::newRow("whole album in pinyin") << u"lvxing"_s << 9.0 + 2;
+        QTest::newRow("two tokens") << u"rl lx"_s << 6.4 + 2 + 9.0 + 2;
+        QTest::newRow("folded title, exact") << u"海邊日落"_s << 14.0;
+        QTest::newRow("nothing") << u"kafei"_s << 0.0;
+    }
+    void chineseScores() {
+        QFETCH(QString, query);
+        QFETCH(double, score);
+        QCOMPARE(scoreChinese(kChinese[0], query), score);
+    }
+
+    // For every query the ranked search answers, its photos come first, in its
+    // own order; the second tier only adds photos after them.
+    void rankedOrderUnchanged() {
+        QList<PhotoItem> library = kLibrary + kChinese;
+        const QStringList queries{u"receipt"_s, u"trip"_s, u"海边"_s, u"海"_s,
+                                  u"2024"_s,    u"收据"_s, u"a b"_s,  u"tea haibian"_s};
+        for (const QString &query : queries) {
+            QList<std::pair<double, qsizetype>> ranked;
+            for (qsizetype i = 0; i < library.size(); ++i)
+                if (const double score = scorePhoto(library[i], query); score > 0)
+                    ranked.append({score, i});
+            std::stable_sort(ranked.begin(), ranked.end(), [&](const auto &a, const auto &b) {
+                if (a.first != b.first)
+                    return a.first > b.first;
+                return compareScalars(library[a.second].purchaseDate,
+                                      library[b.second].purchaseDate) > 0;
+            });
+            QStringList expected;
+            for (const auto &[score, i] : ranked)
+                expected.append(library[i].id);
+            const QStringList got = ids(filteredPhotos(library, Filters{query, {}, {}}));
+            QVERIFY2(got.size() >= expected.size(), qPrintable(query));
+            QCOMPARE(got.first(expected.size()), expected);
+        }
     }
 
     void modelFollowsFiltersWithMinimalChanges() {

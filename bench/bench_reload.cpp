@@ -1,0 +1,203 @@
+// The common reload with the gallery attached, as the member's pull to
+// refresh runs it: five loads against the reference service holding N photos
+// with Chinese titles, albums and notes, until the gallery shows the list.
+// The service answers from its own thread, so what the timer below sees is
+// only the app's own work on its UI thread.
+//
+// Run: bench_reload [photos] [rounds]
+#include "ChineseLibrary.h"
+#include "devservice/Accounts.h"
+#include "devservice/Context.h"
+#include "devservice/DevService.h"
+#include "library/GalleryModel.h"
+#include "service/APIClient.h"
+#include "service/Outcome.h"
+#include "state/AppState.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace quillory;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The columns are NOT NULL; an empty text must not bind as NULL.
+QString notNull(const QString &text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+class NoBiometrics final : public BiometricAuthenticator {
+public:
+    bool canEvaluate() const override { return false; }
+    QCoro::Task<BiometricResult> evaluate(QString) override { co_return BiometricResult{}; }
+};
+
+// The reference service on a thread of its own, seeded with `photos` rows
+// straight into its database (uploading them would measure the upload).
+class ServiceThread final : public QThread {
+public:
+    ServiceThread(QString dataDir, int photos)
+        : m_dataDir(std::move(dataDir))
+        , m_photos(photos) {}
+
+    QString baseUrl;
+    QSemaphore ready;
+
+protected:
+    void run() override {
+        dev::ServiceConfig config;
+        config.dataDir = m_dataDir;
+        config.port = 0;
+        config.logRequests = false;
+        config.passwordIterations = 1000;
+        dev::DevService service(config);
+        service.start();
+        const qint64 memberId =
+            dev::createAccount(service.context(), dev::NewAccount{u"BENCH"_s, u"bench-pass-1"_s,
+                                                                  QString(), QString()});
+        seed(memberId);
+        baseUrl = service.baseUrl();
+        ready.release();
+        exec();
+    }
+
+private:
+    void seed(qint64 memberId) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"bench-seed"_s);
+        db.setDatabaseName(m_dataDir + u"/quillory.sqlite"_s);
+        if (!db.open())
+            qFatal("cannot open the service database");
+        {
+            QSqlQuery tenant(db);
+            tenant.prepare(u"SELECT current_tenant_id FROM members WHERE id = ?"_s);
+            tenant.addBindValue(memberId);
+            if (!tenant.exec() || !tenant.next())
+                qFatal("no such member");
+            const qint64 tenantId = tenant.value(0).toLongLong();
+            db.transaction();
+            QSqlQuery insert(db);
+            insert.prepare(u"INSERT INTO photos(tenant_id, title, album, shop, purchase_date, "
+                           u"note, file_name, "
+                           "thumb_name, file_bytes, thumb_bytes, created_at) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '2026-01-01T00:00:00Z')"_s);
+            int i = 0;
+            for (const PhotoItem &p : bench::chineseLibrary(m_photos)) {
+                insert.addBindValue(tenantId);
+                insert.addBindValue(notNull(p.title));
+                insert.addBindValue(notNull(p.album));
+                insert.addBindValue(notNull(p.shop));
+                insert.addBindValue(notNull(p.purchaseDate));
+                insert.addBindValue(notNull(p.note));
+                insert.addBindValue(u"bench-%1.jpg"_s.arg(i));
+                insert.addBindValue(u"bench-%1-t.jpg"_s.arg(i));
+                ++i;
+                if (!insert.exec())
+                    qFatal("insert failed: %s", qPrintable(insert.lastError().text()));
+            }
+            db.commit();
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"bench-seed"_s);
+    }
+
+    QString m_dataDir;
+    int m_photos;
+};
+
+// The longest time the UI thread went without running its timers.
+class StallWatch final {
+public:
+    StallWatch() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start() {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    double stop() {
+        m_timer.stop();
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
+        return m_longest / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    const int photos = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : (photos >= 100000 ? 3 : 7);
+
+    QTemporaryDir dir;
+    ServiceThread service(dir.filePath(u"service"_s), photos);
+    service.start();
+    service.ready.acquire();
+
+    APIClient client(service.baseUrl);
+    KeychainStore keychain(std::make_shared<MemoryCredentialBackend>());
+    Preferences preferences(dir.filePath(u"prefs.ini"_s));
+    NoBiometrics biometrics;
+    AppState state({&client, &keychain, &preferences, &biometrics});
+    const auto login = waitForOutcome(state.login(u"BENCH"_s, u"bench-pass-1"_s));
+    if (!login.ok())
+        qFatal("sign-in failed");
+    GalleryModel gallery;
+    gallery.setSource(state.photoModel());
+
+    QList<double> times;
+    QList<double> stalls;
+    StallWatch watch;
+    for (int i = 0; i < rounds; ++i) {
+        state.setPhotos({}); // every round loads the whole list anew
+        watch.start();
+        QElapsedTimer clock;
+        clock.start();
+        const auto reload = waitForOutcome(state.refreshAll());
+        times.append(clock.nsecsElapsed() / 1e6);
+        stalls.append(watch.stop());
+        if (!reload.ok() || gallery.count() != photos)
+            qFatal("the reload did not bring every photo to the gallery");
+    }
+    const double t = median(times);
+    std::printf("reload with gallery, %6d photos: median %8.1f ms (min %.1f, max %.1f, %d rounds); "
+                "%.2f ms per 1000 photos\n",
+                photos, t, *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), rounds, t * 1000.0 / photos);
+    std::printf("longest UI-thread stall, %6d photos: median %8.1f ms (max %.1f)\n", photos,
+                median(stalls), *std::max_element(stalls.begin(), stalls.end()));
+
+    service.quit();
+    service.wait();
+    return 0;
+}
