@@ -128,9 +128,6 @@ public:
 
     // True after the last sign-in when the credential store took the session.
     bool lastSessionSaved() const { return m_lastSessionSaved; }
-    // Changes whenever a session ends: work that awaited across a change
-    // belongs to an ended session and must not write anything back.
-    quint64 sessionGeneration() const { return m_generation; }
 
     static bool isSessionExpired(const std::exception_ptr &error);
     // The words a failure carries for the member (the service's message, the

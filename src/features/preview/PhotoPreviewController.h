@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/PhotoRecords.h"
-#include "state/PhotoListModel.h"
+#include "library/PhotoListModel.h"
 #include "watermark/WatermarkOverlay.h"
 
 #include <QByteArray>
