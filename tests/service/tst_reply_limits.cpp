@@ -138,8 +138,8 @@ private slots:
 
         Failure f;
         if (image) {
-            const auto outcome =
-                run(client.fetchFile(QUrl(server.baseURL() + u"/files/a.jpg"_s), u"t"_s, kFileLimit));
+            const auto outcome = run(
+                client.fetchFile(QUrl(server.baseURL() + u"/files/a.jpg"_s), u"t"_s, kFileLimit));
             f = failureOf(outcome);
             if (!refused) {
                 QCOMPARE(f.kind, Failure::None);
@@ -174,9 +174,9 @@ private slots:
         QFETCH(bool, image);
         FloodServer server(FloodServer::Framing::Length, announced, 0);
         APIClient client(server.baseURL(), quickTimeouts());
-        const Failure f =
-            image ? failureOf(run(client.fetchFile(QUrl(server.baseURL() + u"/files/a.jpg"_s), {}, kFileLimit)))
-                  : failureOf(run(client.fetchPhotos(u"t"_s)));
+        const Failure f = image ? failureOf(run(client.fetchFile(
+                                      QUrl(server.baseURL() + u"/files/a.jpg"_s), {}, kFileLimit)))
+                                : failureOf(run(client.fetchPhotos(u"t"_s)));
         QCOMPARE(f.code, u"RESPONSE_TOO_LARGE"_s);
     }
 
@@ -186,13 +186,15 @@ private slots:
         elsewhere.enqueue(Reply(200, "jpeg", "image/jpeg"));
         service.enqueue(Reply(200, "jpeg", "image/jpeg"));
         APIClient client(service.baseURL(), quickTimeouts());
-        QCOMPARE(run(client.fetchFile(QUrl(elsewhere.baseURL() + u"/files/a.jpg"_s), u"tok"_s, kFileLimit))
+        QCOMPARE(run(client.fetchFile(QUrl(elsewhere.baseURL() + u"/files/a.jpg"_s), u"tok"_s,
+                                      kFileLimit))
                      .value->body,
                  QByteArray("jpeg"));
         QVERIFY(!elsewhere.lastRequest().hasHeader("Authorization"));
-        QCOMPARE(run(client.fetchFile(QUrl(service.baseURL() + u"/files/a.jpg"_s), u"tok"_s, kFileLimit))
-                     .value->status,
-                 200);
+        QCOMPARE(
+            run(client.fetchFile(QUrl(service.baseURL() + u"/files/a.jpg"_s), u"tok"_s, kFileLimit))
+                .value->status,
+            200);
         QCOMPARE(service.lastRequest().header("Authorization"), QByteArray("Bearer tok"));
     }
 };

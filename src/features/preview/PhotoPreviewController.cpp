@@ -3,10 +3,10 @@
 #include "PhotoExport.h"
 #include "features/gallery/PhotoEditController.h"
 #include "library/GalleryModel.h"
+#include "platform/JpegWriter.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
 #include "state/AppState.h"
-#include "platform/JpegWriter.h"
 #include "watermark/WatermarkEngine.h"
 
 #include <QClipboard>

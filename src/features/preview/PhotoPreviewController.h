@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/PhotoRecords.h"
 #include "library/PhotoListModel.h"
+#include "records/PhotoRecords.h"
 #include "watermark/WatermarkOverlay.h"
 
 #include <QByteArray>
