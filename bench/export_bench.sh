@@ -8,8 +8,9 @@
 #   ours:        quillory-cli watermark PHOTO FOLDER (2400 px, q92, default style,
 #                title 青檀影像 and a date subtitle)
 # and paired, run for run (A B A B ...), with
-#   floor:       djpeg -scale 5/8 PHOTO | cjpeg -quality 92   (decode and encode only;
-#                the scale is the one that brings 4000 px to 2500)
+#   floor:       djpeg -scale N/8 PHOTO | cjpeg -quality 92   (decode and encode only;
+#                N/8 the smallest DCT scale that covers the export size: 5/8 for
+#                4000 px, 3/8 for 8000 px)
 #   imagemagick: the same job done fairly: resize to the export size first, then
 #                draw the rotated tiled text and its blurred shadow on that
 #                small canvas, flatten, q92.
@@ -59,10 +60,12 @@ regular=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
 # 102 px and subtitle 46 px at 2400 wide, -24 degrees, odd rows shifted), text
 # at 0.24 and 0.18 alpha, its shadow a black copy at 0.38 blurred with sigma
 # 11 and moved down 5 pixels, flattened over the resized photo.
-read -r out_w out_h < <(python3 -c "
+read -r out_w out_h scale < <(python3 -c "
 w, h = $width, $height
 f = min(2400 / max(w, h), 1)
-print(max(round(w * f), 1), max(round(h * f), 1))")
+ow, oh = max(round(w * f), 1), max(round(h * f), 1)
+n = next(n for n in range(1, 9) if -(-w * n // 8) >= ow and -(-h * n // 8) >= oh)
+print(ow, oh, n)")
 python3 - "$work/tiles.mvg" "$bold" "$regular" "$title" "$date" "$out_w" "$out_h" <<'PY'
 import math, sys
 out, bold, regular, title, date = sys.argv[1:6]
@@ -87,7 +90,7 @@ open(out, "w").write("\n".join(lines) + "\n")
 PY
 
 ours=("$cli" watermark "$photo" "$work/out" --title "$title" --subtitle "$date")
-floor=(sh -c "djpeg -scale 5/8 '$photo' | cjpeg -quality 92 > '$work/out/floor.jpg'")
+floor=(sh -c "djpeg -scale $scale/8 '$photo' | cjpeg -quality 92 > '$work/out/floor.jpg'")
 # (The distribution's policy forbids reading a drawing script from a file, so
 # it goes on the command line.) -flatten puts the shadow under the text and
 # both over the photo.
