@@ -1,38 +1,53 @@
 #!/usr/bin/env bash
-# Whole-process export benchmark: a 4000 x 3000 camera-like JPEG (quality 90)
-# to the 2400-pixel watermarked JPEG at quality 92, default style, the title
-# 青檀影像 and a date subtitle, against
-#   - ImageMagick doing the same job (resize, tiled rotated text with a shadow, q92),
-#   - vipsthumbnail -s 2400 doing only the resize,
-#   - the decode-and-encode floor without watermark: djpeg -scale 5/8 | cjpeg -quality 92.
-# Each round runs every command once, in turn; the ratios are of the medians.
-# Peak memory of the export is the largest maximum RSS over a few runs.
+# Whole-process export benchmark (a report: it never fails on a figure).
 #
-#   bench/export_bench.sh [BUILD_DIR]     (RUNS=21 by default; WORK=scratch dir)
+#   bench/export_bench.sh [WxH] [BUILD_DIR]      e.g. bench/export_bench.sh 8000x6000 build/release
+#
+# A camera-like JPEG of WxH (4000x3000 by default, quality 95 with sensor-like
+# noise: about 9 MB at 4000x3000, 37 MB at 8000x6000) is exported by
+#   ours:        quillory-cli watermark PHOTO FOLDER (2400 px, q92, default style,
+#                title 青檀影像 and a date subtitle)
+# and paired, run for run (A B A B ...), with
+#   floor:       djpeg -scale N/8 PHOTO | cjpeg -quality 92   (decode and encode only;
+#                N/8 the smallest DCT scale that covers the export size: 5/8 for
+#                4000 px, 3/8 for 8000 px)
+#   imagemagick: the same job done fairly: resize to the export size first, then
+#                draw the rotated tiled text and its blurred shadow on that
+#                small canvas, flatten, q92.
+# Each pair gives a ratio ours / other; the median of the ratios is reported,
+# for wall-clock and for CPU time (user + sys of the whole process tree).
+# Peak memory is the largest resident set over the runs (getrusage of each
+# finished run, which includes its children).
+#
+# Environment: RUNS (paired runs against the floor, 15), IM_RUNS (against
+# ImageMagick, 5), WORK (scratch folder, BUILD_DIR/bench/export).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-runs=${RUNS:-21}
+size=${1:-4000x3000}
+build=${2:-build/release}
+runs=${RUNS:-15}
+im_runs=${IM_RUNS:-5}
 work=${WORK:-$build/bench/export}
-mkdir -p "$work"
-work=$(cd "$work" && pwd) # vipsthumbnail reads -o relative to the input's folder
+[[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "size must be WxH, not $size" >&2; exit 2; }
+width=${BASH_REMATCH[1]}
+height=${BASH_REMATCH[2]}
+mkdir -p "$work/out"
+work=$(cd "$work" && pwd)
 
-need=()
-command -v convert-im6.q16 >/dev/null || need+=(imagemagick)
-command -v vipsthumbnail >/dev/null || need+=(libvips-tools)
-if [ ${#need[@]} -gt 0 ]; then
+if ! command -v convert-im6.q16 >/dev/null || ! command -v cjpeg >/dev/null; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+    imagemagick libjpeg-turbo-progs >/dev/null
 fi
 magick=$(command -v convert-im6.q16)
+cli=$build/cli/quillory-cli
+[ -x "$cli" ] || { echo "build $cli first" >&2; exit 2; }
 
-cli=("$build/cli/quillory-cli" watermark)
-
-photo=$work/photo.jpg
+photo=$work/photo-$size.jpg
 if [ ! -f "$photo" ]; then
-  echo "generating $photo"
-  "$magick" -seed 7 -size 4000x3000 plasma:fractal -blur 0x1.2 -attenuate 0.6 +noise Gaussian \
-    -sampling-factor 2x2 -quality 90 "$photo"
+  echo "generating $photo" >&2
+  "$magick" -seed 7 -size "$size" plasma:fractal -blur 0x1.2 -attenuate 1.2 +noise Gaussian \
+    -sampling-factor 2x2 -quality 95 "$photo"
 fi
 
 title=青檀影像
@@ -40,17 +55,25 @@ date=$(date +%F)
 bold=/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc
 regular=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
 
-# ImageMagick's job as one drawing script: the same grid of 1800 x 2400
-# output pixels (gapX 950.8, gapY 636.9, sizes 102 and 46, -24 degrees, odd
-# rows shifted), text at 0.24 and 0.18 alpha, its shadow a black copy at 0.38
-# blurred with sigma 11 and moved down 5 pixels, flattened over the resized photo.
-python3 - "$work/tiles.mvg" "$bold" "$regular" "$title" "$date" <<'PY'
+# ImageMagick's job as one drawing script over the export-sized canvas: the
+# export's grid (gapX 206 and gapY 138 points times the scale W/390, title
+# 102 px and subtitle 46 px at 2400 wide, -24 degrees, odd rows shifted), text
+# at 0.24 and 0.18 alpha, its shadow a black copy at 0.38 blurred with sigma
+# 11 and moved down 5 pixels, flattened over the resized photo.
+read -r out_w out_h scale < <(python3 -c "
+w, h = $width, $height
+f = min(2400 / max(w, h), 1)
+ow, oh = max(round(w * f), 1), max(round(h * f), 1)
+n = next(n for n in range(1, 9) if -(-w * n // 8) >= ow and -(-h * n // 8) >= oh)
+print(ow, oh, n)")
+python3 - "$work/tiles.mvg" "$bold" "$regular" "$title" "$date" "$out_w" "$out_h" <<'PY'
 import math, sys
 out, bold, regular, title, date = sys.argv[1:6]
-W, H, s = 2400, 1800, 2400 / 390
-gx, gy, T, S = 206 * s, 138 * s, 102, 46
+W, H = int(sys.argv[6]), int(sys.argv[7])
+s = max(W / 390, 1)
+gx, gy, T, S = 206 * s, 138 * s, round(16.6 * s), round(7.5 * s)
 d = math.hypot(W, H)
-lines = [f"push graphic-context", f"translate {W/2},{H/2}", "rotate -24"]
+lines = ["push graphic-context", f"translate {W/2},{H/2}", "rotate -24"]
 y, row = -d/2 - gy, 0
 while y < d/2 + gy:
     x = -d/2 - gx
@@ -66,53 +89,54 @@ lines.append("pop graphic-context")
 open(out, "w").write("\n".join(lines) + "\n")
 PY
 
-ours=("${cli[@]}" "$photo" "$work/ours.jpg" --title "$title" --subtitle "$date")
-im=("$magick" "$photo" -resize 2400x2400
-    \( -size 2400x1800 xc:none -draw "$(cat "$work/tiles.mvg")" \)
-    \( +clone -background black -shadow 38x11+0+5 \)
-    -swap 1,2 -background none -flatten -quality 92 "$work/im.jpg")
+ours=("$cli" watermark "$photo" "$work/out" --title "$title" --subtitle "$date")
+floor=(sh -c "djpeg -scale $scale/8 '$photo' | cjpeg -quality 92 > '$work/out/floor.jpg'")
 # (The distribution's policy forbids reading a drawing script from a file, so
 # it goes on the command line.) -flatten puts the shadow under the text and
 # both over the photo.
-vips=(vipsthumbnail "$photo" -s 2400 -o "$work/vips.jpg[Q=92]")
-floor=(sh -c "djpeg -scale 5/8 '$photo' | cjpeg -quality 92 > '$work/floor.jpg'")
+im=("$magick" "$photo" -resize "${out_w}x${out_h}"
+    \( -size "${out_w}x${out_h}" xc:none -draw "$(cat "$work/tiles.mvg")" \)
+    \( +clone -background black -shadow 38x11+0+5 \)
+    -swap 1,2 -background none -flatten -quality 92 "$work/out/im.jpg")
 
-printf 'ours:  %s\n' "${ours[*]}"
-printf 'im:    %s\n' "${im[*]}" | tr '\n' ' ' | sed "s|push graphic-context.*pop graphic-context|<the drawing script in $work/tiles.mvg>|"
-echo
-printf 'vips:  %s\n' "${vips[*]}"
-printf 'floor: %s\n' "${floor[*]}"
+echo "ours:        ${ours[*]}" >&2
+echo "floor:       ${floor[*]}" >&2
+echo "imagemagick: $magick $photo -resize ${out_w}x${out_h} ( -size ${out_w}x${out_h} xc:none -draw <$work/tiles.mvg> ) ( +clone -background black -shadow 38x11+0+5 ) -swap 1,2 -background none -flatten -quality 92 OUT" >&2
 
-python3 - "$runs" <<PY
-import statistics, subprocess, sys, time
-runs = int(sys.argv[1])
-cmds = {
-    "ours": $(python3 -c 'import json,sys; print(json.dumps(sys.argv[1:]))' "${ours[@]}"),
-    "im": $(python3 -c 'import json,sys; print(json.dumps(sys.argv[1:]))' "${im[@]}"),
-    "vips": $(python3 -c 'import json,sys; print(json.dumps(sys.argv[1:]))' "${vips[@]}"),
-    "floor": $(python3 -c 'import json,sys; print(json.dumps(sys.argv[1:]))' "${floor[@]}"),
-}
+json() { python3 -c 'import json,sys; print(json.dumps(sys.argv[1:]))' "$@"; }
+python3 - "$size" "$photo" "$runs" "$im_runs" "$(json "${ours[@]}")" "$(json "${floor[@]}")" \
+  "$(json "${im[@]}")" <<'PY'
+import json, os, statistics, subprocess, sys, time
+size, photo = sys.argv[1], sys.argv[2]
+runs, im_runs = int(sys.argv[3]), int(sys.argv[4])
+ours, floor, im = (json.loads(a) for a in sys.argv[5:8])
+
 def once(argv):
+    """Wall seconds, CPU seconds and peak RSS (MiB) of one whole run."""
     t = time.perf_counter()
-    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return (time.perf_counter() - t) * 1000
-for argv in cmds.values():  # warm caches
-    once(argv)
-times = {k: [] for k in cmds}
-for r in range(runs):
-    for k, argv in cmds.items():
-        times[k].append(once(argv))
-med = {k: statistics.median(v) for k, v in times.items()}
-for k, v in times.items():
-    print(f"{k:6s} median {med[k]:8.1f} ms   min {min(v):8.1f}   max {max(v):8.1f}   ({runs} runs)")
-print(f"ours / imagemagick   {med['ours'] / med['im']:.3f}   (goal <= 0.2)")
-print(f"ours / vipsthumbnail {med['ours'] / med['vips']:.3f}   (goal <= 0.8)")
-print(f"ours / floor         {med['ours'] / med['floor']:.3f}   (goal <= 1.8)")
-PY
+    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - t
+    if status != 0:
+        sys.exit(f"{argv[0]} failed with status {status}")
+    return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024
 
-peak=0
-for i in 1 2 3; do
-  kb=$(/usr/bin/time -f '%M' "${ours[@]}" 2>&1 >/dev/null | tail -1)
-  [ "$kb" -gt "$peak" ] && peak=$kb
-done
-echo "peak RSS of the export: $((peak / 1024)) MB   (goal <= 80 MB)"
+def paired(a, b, n):
+    once(a); once(b)  # warm the page cache and the dynamic loader
+    rows = [(once(a), once(b)) for _ in range(n)]
+    return rows
+
+mb = os.path.getsize(photo) / 1e6
+med = statistics.median
+floor_rows = paired(ours, floor, runs)
+im_rows = paired(ours, im, im_runs)
+for name, rows in (("floor", floor_rows), ("imagemagick", im_rows)):
+    for i, what in ((0, "wall"), (1, "cpu")):
+        ratio = med(a[i] / b[i] for a, b in rows)
+        print(f"export {size} ({mb:.1f} MB): ours/{name} {what} time {ratio:.2f}x median of "
+              f"{len(rows)} paired ratios (ours {med(a[i] for a, _ in rows):.3f} s, "
+              f"{name} {med(b[i] for _, b in rows):.3f} s)")
+peak = lambda rows, side: max(r[side][2] for r in rows)
+print(f"export {size} ({mb:.1f} MB): peak RSS ours {peak(floor_rows + im_rows, 0):.1f} MiB "
+      f"(floor {peak(floor_rows, 1):.1f} MiB, imagemagick {peak(im_rows, 1):.1f} MiB)")
+PY

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 
 #include <cstdio>
 #include <future>
@@ -100,25 +101,50 @@ std::optional<QString> parse(const QStringList &args, Options &o) {
     return std::nullopt;
 }
 
-// Writes the watermarked copy of `in` to `out`; its size, or the one-line
-// problem.
-std::variant<QSize, QString> writeOne(const QString &in, const QString &out, const Options &o) {
+// A photo read and decoded for export, or why not.
+struct Decoded {
+    std::optional<QImage> image; // empty: not a JPEG, for the general reader
+    QString problem;
+};
+
+// Decodes `in` if it is a JPEG. Runs on a worker thread, also before the GUI
+// application exists: the JPEG path needs neither it nor an image plugin.
+Decoded decodeJpegFile(const QString &in) {
     QFile input(in);
     if (!input.open(QIODevice::ReadOnly))
-        return in + u": "_s + input.errorString();
-    const QByteArray data = input.readAll();
-    input.close();
-
-    // Decoding needs no fonts: it runs on a second core while this thread,
-    // which draws the text later, sets up its fonts.
-    auto decoding =
-        std::async(std::launch::async, [&data] { return watermark::decodePhotoForExport(data); });
-    watermark::warmUpFonts();
-    QImage photo;
+        return {std::nullopt, in + u": "_s + input.errorString()};
     try {
-        photo = decoding.get();
+        return {watermark::decodeJpegForExport(&input), {}};
     } catch (const watermark::ExportError &error) {
-        return in + u": "_s + failureText(error);
+        return {std::nullopt, in + u": "_s + failureText(error)};
+    }
+}
+
+std::future<Decoded> startDecoding(const QString &in) {
+    return std::async(std::launch::async, [in] { return decodeJpegFile(in); });
+}
+
+// Writes the watermarked copy of the photo that `decoding` reads from `in` to
+// `out`; its size, or the one-line problem.
+std::variant<QSize, QString> writeOne(std::future<Decoded> decoding, const QString &in,
+                                      const QString &out, const Options &o) {
+    Decoded decoded = decoding.get();
+    if (!decoded.problem.isEmpty())
+        return decoded.problem;
+    QImage photo;
+    if (decoded.image) {
+        photo = *std::move(decoded.image);
+    } else {
+        // Another format: the image plugins, on this thread, which owns the
+        // application.
+        QFile input(in);
+        if (!input.open(QIODevice::ReadOnly))
+            return in + u": "_s + input.errorString();
+        try {
+            photo = watermark::decodePhotoForExport(&input);
+        } catch (const watermark::ExportError &error) {
+            return in + u": "_s + failureText(error);
+        }
     }
     const QImage output =
         watermark::composeWatermarkedImage(std::move(photo), o.title, o.subtitle, o.settings);
@@ -157,22 +183,31 @@ QStringList outputPaths(const QStringList &inputs, const QString &folder) {
     return paths;
 }
 
-int run(const Options &o) {
+// `first` decodes o.in.first(); each later photo starts decoding while the
+// one before it is composed and written.
+int run(const Options &o, std::future<Decoded> first) {
     const bool toFolder = o.in.size() > 1 || QFileInfo(o.out).isDir();
     if (!toFolder) {
-        const auto result = writeOne(o.in.first(), o.out, o);
+        const auto result = writeOne(std::move(first), o.in.first(), o.out, o);
         if (const QString *problem = std::get_if<QString>(&result))
             return fail(*problem);
         const QSize size = std::get<QSize>(result);
         std::printf("%dx%d\n", size.width(), size.height());
         return 0;
     }
-    if (!QDir().mkpath(o.out))
+    if (!QDir().mkpath(o.out)) {
+        first.wait();
         return fail(o.out + u": cannot create the folder"_s);
+    }
     const QStringList outputs = outputPaths(o.in, o.out);
     int failures = 0;
+    std::future<Decoded> next = std::move(first);
     for (qsizetype i = 0; i < o.in.size(); ++i) {
-        const auto result = writeOne(o.in.at(i), outputs.at(i), o);
+        std::future<Decoded> current = std::move(next);
+        current.wait();
+        if (i + 1 < o.in.size())
+            next = startDecoding(o.in.at(i + 1));
+        const auto result = writeOne(std::move(current), o.in.at(i), outputs.at(i), o);
         if (const QString *problem = std::get_if<QString>(&result)) {
             std::fprintf(stderr, "quillory-cli watermark: %s\n", qUtf8Printable(*problem));
             ++failures;
@@ -208,6 +243,12 @@ int runWatermarkCommand(const QStringList &args) {
     if (const auto problem = parse(args, options))
         return usage(*problem);
 
+    // This thread claims to be Qt's main thread before a worker touches a
+    // QObject, then the first photo decodes on that worker while the GUI
+    // application and the fonts start up here.
+    (void)QThread::currentThread();
+    std::future<Decoded> first = startDecoding(options.in.first());
+
     // Fonts and text drawing need a GUI application; without a display the
     // offscreen platform serves.
     std::unique_ptr<QGuiApplication> ownApp;
@@ -219,9 +260,11 @@ int runWatermarkCommand(const QStringList &args) {
         static char *argv[] = {name, nullptr};
         ownApp = std::make_unique<QGuiApplication>(argc, argv);
     } else if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        first.wait();
         return fail(u"needs a QGuiApplication"_s);
     }
-    return run(options);
+    watermark::warmUpFonts();
+    return run(options, std::move(first));
 }
 
 } // namespace quillory::cli

@@ -16,9 +16,12 @@ inline constexpr int kExportJpegQuality = 92;
 // `image` over a white background, or `image` itself when it is opaque.
 QImage flattenedOnWhite(const QImage &image);
 
-// The one JPEG writer of the client. JPEG has no transparency, so an image
-// with an alpha channel is composited onto white first (a transparent PNG
-// keeps a white, not a black, background). Fails for a null image.
+// The one JPEG writer of the client, libjpeg-turbo fed straight from the
+// image's rows (4:2:0, no EXIF block, density from the image). JPEG has no
+// transparency, so an image with an alpha channel is composited onto white
+// first (a transparent PNG keeps a white, not a black, background); a grey
+// image stays one channel, any other becomes three. Fails for a null image
+// or a device that does not take the bytes.
 bool writeJpeg(QIODevice *device, const QImage &image, int quality, QString *error = nullptr);
 // The same into memory; empty when the image cannot be encoded.
 QByteArray encodeJpeg(const QImage &image, int quality);

@@ -107,6 +107,48 @@ private slots:
         const QImage image = watermark::decodePhotoForExport(data);
         QTEST(image.size(), "size");
         QTEST(redQuadrant(image), "quadrant");
+
+        // Read from a device as decoding goes, the same pixels.
+        QBuffer device;
+        device.setData(data);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QCOMPARE(watermark::decodePhotoForExport(&device), image);
+    }
+
+    // The plugin-free path takes JPEGs only, and leaves anything else unread
+    // for the general reader.
+    void jpegPathLeavesOtherFormats_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("jpeg") << encode(quadrantImage({64, 32}), "jpeg") << true;
+        QTest::newRow("png") << encode(quadrantImage({64, 32}), "png") << false;
+        QTest::newRow("bmp") << encode(quadrantImage({64, 32}), "bmp") << false;
+    }
+    void jpegPathLeavesOtherFormats() {
+        QFETCH(QByteArray, data);
+        QBuffer device;
+        device.setData(data);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const std::optional<QImage> image = watermark::decodeJpegForExport(&device);
+        QTEST(image.has_value(), "decoded");
+        if (!image)
+            QCOMPARE(device.pos(), 0);
+        else
+            QCOMPARE(image->size(), QSize(64, 32));
+    }
+
+    // A file cut in its pixel data, as from an interrupted copy: decoded in
+    // full size, the missing part filled, as before.
+    void cutJpegStillDecodes() {
+        const QByteArray whole = encode(quadrantImage({3000, 2000}), "jpeg");
+        const QByteArray cut = whole.left(whole.size() * 2 / 3);
+        QCOMPARE(watermark::decodePhotoForExport(cut).size(), QSize(2400, 1600));
+        QBuffer device;
+        device.setData(cut);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const QImage image = watermark::decodePhotoForExport(&device);
+        QCOMPARE(image.size(), QSize(2400, 1600));
+        QCOMPARE(redQuadrant(image), 0);
     }
 
     void badData_data() {

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -58,6 +59,44 @@ private slots:
                 dark += qGray(written.pixel(x, y)) < 60;
         }
         QVERIFY(dark > 500);
+    }
+
+    // JPEGs take the decoder that needs no image plugin, other formats the
+    // image reader; a JPEG that asks to be turned comes out upright.
+    void writesEveryKindOfInput_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("size");
+        QImage photo(3000, 2000, QImage::Format_RGB32);
+        photo.fill(QColor(90, 110, 130));
+        const auto encoded = [&](const char *format) {
+            QByteArray data;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter(&buffer, format).write(photo);
+            return data;
+        };
+        // EXIF orientation 6 (turned right), inserted after SOI.
+        const QByteArray exif("\xFF\xE1\x00\x22"
+                              "Exif\x00\x00MM\x00\x2A\x00\x00\x00\x08\x00\x01"
+                              "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00",
+                              36);
+        QTest::newRow("jpeg") << encoded("jpeg") << u"2400x1600"_s;
+        QTest::newRow("jpeg turned right") << encoded("jpeg").insert(2, exif) << u"1600x2400"_s;
+        QTest::newRow("png") << encoded("png") << u"2400x1600"_s;
+    }
+    void writesEveryKindOfInput() {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, size);
+        const QString in = m_dir.filePath(u"kind.img"_s);
+        const QString out = m_dir.filePath(u"kind.jpg"_s);
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        const Run r = run({in, out, u"--title"_s, u"青檀"_s});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, size + u'\n');
+        QCOMPARE(u"%1x%2"_s.arg(QImage(out).width()).arg(QImage(out).height()), size);
     }
 
     // Several photos into one folder: each written under its own name, a
