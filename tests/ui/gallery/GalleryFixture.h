@@ -1,44 +1,34 @@
-// Runs the Qt Quick tests of the photo library screens over an AppState whose
+#pragma once
+
+// The state behind the Qt Quick tests of the photo library screens, whose
 // photos the tests set through the GalleryFixture singleton; nothing reaches
 // a service.
-#include "AppStateSingleton.h"
-#include "QmlModule.h"
+#include "UiFixture.h"
 #include "features/upload/UploadController.h"
-#include "service/APIClient.h"
-#include "state/AppState.h"
 
 #include <QDir>
-#include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
-#include <QQuickStyle>
-#include <QTemporaryDir>
+#include <QUrl>
 #include <QUuid>
-#include <QtQml/qqml.h>
-#include <QtQuickTest>
+#include <QVariantMap>
 
-using namespace quillory;
-using namespace Qt::StringLiterals;
+namespace quillory::test {
 
-class GalleryFixture : public QObject {
+class GalleryFixture : public UiFixture {
     Q_OBJECT
 
 public:
     GalleryFixture()
-        : client(u"http://127.0.0.1:9"_s)
-        , backend(std::make_shared<MemoryCredentialBackend>())
-        , keychain(backend)
-        , preferences(dir.filePath(u"prefs.ini"_s))
-        , state(AppStateDeps{&client, &keychain, &preferences, &biometrics}) {
-        state.setToastDuration(std::chrono::minutes(1));
+        : UiFixture("QuilloryGalleryTest", "GalleryFixture") {
+        start(u"http://127.0.0.1:9"_s);
     }
 
     // A token the client will present to nothing: calls fail fast.
-    Q_INVOKABLE void signIn() { state.setToken(u"t"_s); }
+    Q_INVOKABLE void signIn() { state->setToken(u"t"_s); }
     Q_INVOKABLE void reset() {
-        state.clearSession();
-        state.setPhotos({});
+        state->clearSession();
+        state->setPhotos({});
     }
     // Photos as {id, title, album, purchaseDate}; thumbnails point nowhere.
     Q_INVOKABLE void setPhotos(const QVariantList &photos) {
@@ -52,11 +42,11 @@ public:
             p.purchaseDate = m.value(u"purchaseDate"_s).toString();
             list.append(p);
         }
-        state.setPhotos(list);
+        state->setPhotos(list);
     }
     // An upload sheet's controller holding `count` drafts; the caller's to delete.
     Q_INVOKABLE QObject *makeUpload(int count) {
-        auto *upload = new UploadController(&state);
+        auto *upload = new UploadController(state.get());
         QList<UploadDraftItem> drafts;
         for (int i = 1; i <= count; ++i) {
             QImage image(8, 8, QImage::Format_RGB32);
@@ -81,38 +71,8 @@ public:
         return QUrl::fromLocalFile(folder);
     }
 
-    QTemporaryDir dir;
-    APIClient client;
-    std::shared_ptr<MemoryCredentialBackend> backend;
-    KeychainStore keychain;
-    Preferences preferences;
-    NoBiometricAuthenticator biometrics;
-    AppState state;
-
 private:
     int m_folders = 0;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable() {
-        QQuickStyle::setStyle(u"Basic"_s);
-        QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
-        m_fixture = std::make_unique<GalleryFixture>();
-        AppStateSingleton::setInstance(&m_fixture->state);
-        registerQuilloryQmlModule();
-        qmlRegisterSingletonInstance("QuilloryGalleryTest", 1, 0, "GalleryFixture",
-                                     m_fixture.get());
-    }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(u"qrc:/"_s); }
-    void cleanupTestCase() { AppStateSingleton::setInstance(nullptr); }
-
-private:
-    std::unique_ptr<GalleryFixture> m_fixture;
-};
-
-QUICK_TEST_MAIN_WITH_SETUP(gallery_screens, Setup)
-
-#include "tst_gallery_screens.moc"
+} // namespace quillory::test
