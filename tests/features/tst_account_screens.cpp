@@ -60,6 +60,11 @@ struct Session {
         return backend->items.value(KeychainStore::accountName(key), u"<none>"_s);
     }
     QString toast() const { return state.toastMessage().value_or(QString()); }
+    // The sign-in screen on this state, once it has read the saved items.
+    void open(LoginController &login) {
+        login.setAppState(&state);
+        await(login.loaded());
+    }
 
     ServiceFixture service;
     QTemporaryDir dir;
@@ -106,8 +111,7 @@ private slots:
     void signInWithPasswordAndItsFailures() {
         Session s;
         LoginController login;
-        login.setAppState(&s.state);
-        await(login.loaded());
+        s.open(login);
         QCOMPARE(login.account(), QString()); // nothing saved yet
         QVERIFY(!login.showsBiometricLogin());
 
@@ -143,8 +147,7 @@ private slots:
         await(s.state.logout());
 
         LoginController login;
-        login.setAppState(&s.state);
-        await(login.loaded());
+        s.open(login);
         QCOMPARE(login.account(), u"ALICE"_s); // refilled from the store
         QVERIFY(login.showsBiometricLogin());
         s.state.setFaceIDEnabled(false);
@@ -168,15 +171,13 @@ private slots:
         Session s;
         s.backend->items.insert(KeychainStore::accountName(Key::SavedAccount), u"ALICE"_s);
         LoginController login;
-        login.setAppState(&s.state);
-        await(login.loaded());
+        s.open(login);
         QVERIFY(!login.showsBiometricLogin());
 
         // Presence counts, not content: an empty saved password still offers it.
         s.backend->items.insert(KeychainStore::accountName(Key::SavedPassword), QString());
         LoginController again;
-        again.setAppState(&s.state);
-        await(again.loaded());
+        s.open(again);
         QVERIFY(again.showsBiometricLogin());
     }
 
@@ -324,8 +325,7 @@ private slots:
         AccountSecurityController security;
         security.setAppState(&s.state);
         LoginController login;
-        login.setAppState(&s.state);
-        await(login.loaded());
+        s.open(login);
 
         std::function<bool()> busy;
         if (action == u"rename"_s) {
@@ -360,8 +360,7 @@ private slots:
         s.signIn();
         await(s.state.logout());
         LoginController login;
-        login.setAppState(&s.state);
-        await(login.loaded());
+        s.open(login);
 
         s.biometrics.holdPrompt = true;
         login.submitBiometricLogin();

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include <QVariantMap>
 #include <QtQml/qqml.h>
 
 namespace quillory::test {
@@ -28,6 +29,17 @@ void UiFixture::start(const QString &baseUrl, BiometricAuthenticator *biometricC
 void UiFixture::stop() {
     state.reset();
     client.reset();
+}
+
+PhotoItem UiFixture::photoFrom(const QVariant &fields) {
+    const QVariantMap m = fields.toMap();
+    PhotoItem p;
+    p.id = m.value(u"id"_s).toString();
+    p.title = m.value(u"title"_s).toString();
+    p.album = m.value(u"album"_s).toString();
+    p.purchaseDate = m.value(u"purchaseDate"_s).toString();
+    p.note = m.value(u"note"_s).toString();
+    return p;
 }
 
 void UiFixture::registerSingleton() {

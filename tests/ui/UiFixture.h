@@ -31,6 +31,9 @@ public:
     virtual SimulatedBiometricAuthenticator *simulatedBiometrics() { return nullptr; }
     void registerSingleton();
 
+    // A photo as a QML test writes it: {id, title, album, purchaseDate, note}.
+    static PhotoItem photoFrom(const QVariant &fields);
+
 protected:
     // A state on a client of `baseUrl`, with the given biometric check (one
     // that never succeeds when none is given).

@@ -11,7 +11,6 @@
 #include <QQmlEngine>
 #include <QUrl>
 #include <QUuid>
-#include <QVariantMap>
 
 namespace quillory::test {
 
@@ -30,18 +29,11 @@ public:
         state->clearSession();
         state->setPhotos({});
     }
-    // Photos as {id, title, album, purchaseDate}; thumbnails point nowhere.
+    // Photos as {id, title, album, purchaseDate, note}; thumbnails point nowhere.
     Q_INVOKABLE void setPhotos(const QVariantList &photos) {
         QList<PhotoItem> list;
-        for (const QVariant &v : photos) {
-            const QVariantMap m = v.toMap();
-            PhotoItem p;
-            p.id = m.value(u"id"_s).toString();
-            p.title = m.value(u"title"_s).toString();
-            p.album = m.value(u"album"_s).toString();
-            p.purchaseDate = m.value(u"purchaseDate"_s).toString();
-            list.append(p);
-        }
+        for (const QVariant &fields : photos)
+            list.append(photoFrom(fields));
         state->setPhotos(list);
     }
     // An upload sheet's controller holding `count` drafts; the caller's to delete.

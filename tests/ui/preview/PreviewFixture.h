@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
-#include <QVariantMap>
 
 namespace quillory::test {
 
@@ -45,14 +44,8 @@ public:
     // scripted server's delayed PNG.
     Q_INVOKABLE void setPhotos(const QVariantList &photos) {
         QList<PhotoItem> list;
-        for (const QVariant &v : photos) {
-            const QVariantMap m = v.toMap();
-            PhotoItem p;
-            p.id = m.value(u"id"_s).toString();
-            p.title = m.value(u"title"_s).toString();
-            p.album = m.value(u"album"_s).toString();
-            p.purchaseDate = m.value(u"purchaseDate"_s).toString();
-            p.note = m.value(u"note"_s).toString();
+        for (const QVariant &fields : photos) {
+            PhotoItem p = photoFrom(fields);
             p.url = files.baseURL() + u"/p.png"_s;
             list.append(p);
         }
