@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The command word: the first argument that is neither a global option nor
@@ -33,8 +35,8 @@ int main(int argc, char *argv[]) {
 
     QCoreApplication app(argc, argv);
     // The same settings domain as the app's.
-    QCoreApplication::setOrganizationName(QStringLiteral("Quillory"));
-    QCoreApplication::setApplicationName(QStringLiteral("quillory"));
+    QCoreApplication::setOrganizationName(u"Quillory"_s);
+    QCoreApplication::setApplicationName(u"quillory"_s);
     QTextStream out(stdout);
     QTextStream err(stderr);
     return quillory::cli::run(app.arguments().mid(1), out, err);

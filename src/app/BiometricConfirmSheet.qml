@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quillory
 
-// Stands in for the device's face check on a desktop (--simulate-biometrics):
+// Stands in for the device's biometric check on a desktop (--simulate-biometrics):
 // shows the reason and lets the member confirm or cancel.
 Sheet {
     id: sheet

@@ -6,6 +6,8 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
+const QString kDefaultSpaceName = u"我的照片夹"_s;
+
 QString Member::displayAccount() const {
     const QString account = text::trimmed(appAccount.value_or(QString()));
     if (!account.isEmpty())

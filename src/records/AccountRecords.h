@@ -84,7 +84,7 @@ struct PasswordChangeResponse {
     bool operator==(const PasswordChangeResponse &) const = default;
 };
 
-inline const QString kDefaultSpaceName = QStringLiteral("我的照片夹");
+extern const QString kDefaultSpaceName;
 
 template <> std::optional<Member> readRecord<Member>(const QJsonValue &, const ReadContext &);
 template <> std::optional<Tenant> readRecord<Tenant>(const QJsonValue &, const ReadContext &);

@@ -6,6 +6,10 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
+const QString kUncategorised = u"未分类"_s;
+
+const QString kUntitledPhoto = u"未命名照片"_s;
+
 QString PhotoItem::displayCategory() const {
     const QString a = text::trimmed(album);
     return a.isEmpty() ? kUncategorised : a;

@@ -43,8 +43,8 @@ Q_DECLARE_TYPEINFO(quillory::PhotoItem, Q_RELOCATABLE_TYPE);
 
 namespace quillory {
 
-inline const QString kUntitledPhoto = QStringLiteral("未命名照片");
-inline const QString kUncategorised = QStringLiteral("未分类");
+extern const QString kUntitledPhoto;
+extern const QString kUncategorised;
 
 struct PhotosListResponse {
     QList<PhotoItem> photos;

@@ -21,6 +21,8 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
+const QString kUnreadableDataMessage = u"数据解析失败"_s;
+
 namespace {
 
 // A body value that JSON cannot carry (a non-finite number) fails the request

@@ -138,7 +138,7 @@ PhotoSingleResponse decideUploadReply(const RawReply &reply, const ReadContext &
 // "请求失败 (STATUS)"
 QString fallbackMessage(int status);
 // The message of a successful reply whose data cannot be read.
-inline const QString kUnreadableDataMessage = QStringLiteral("数据解析失败");
+extern const QString kUnreadableDataMessage;
 [[noreturn]] void throwUnreadable(int status);
 [[noreturn]] void throwRefusal(const OptString &code, const OptString &message, int status);
 

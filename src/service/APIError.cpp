@@ -2,6 +2,8 @@
 
 namespace quillory {
 
+using namespace Qt::StringLiterals;
+
 APIError::APIError(QString code_, QString message_, int statusCode_)
     : code(std::move(code_))
     , message(std::move(message_))
@@ -9,7 +11,7 @@ APIError::APIError(QString code_, QString message_, int statusCode_)
     , m_what(message.toUtf8()) {}
 
 bool APIError::isSessionExpired() const {
-    return code.startsWith(QLatin1StringView("AUTH")) || statusCode == 401;
+    return code.startsWith("AUTH"_L1) || statusCode == 401;
 }
 
 PlatformError::PlatformError(Kind kind_, int platformCode_, QString description_)

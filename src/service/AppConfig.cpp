@@ -9,6 +9,8 @@
 
 namespace quillory::config {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QString &overrideURL() {
     static QString url;
@@ -17,7 +19,7 @@ QString &overrideURL() {
 } // namespace
 
 QString buildBaseURL() {
-    return QStringLiteral(QUILLORY_DEFAULT_BASE_URL);
+    return QString::fromUtf8(QUILLORY_DEFAULT_BASE_URL);
 }
 
 QString baseURL() {
@@ -50,12 +52,12 @@ bool isAllowedBaseURL(const QString &url) {
     if (!parsed.userInfo().isEmpty() || parsed.hasQuery() || parsed.hasFragment())
         return false;
     const QString scheme = parsed.scheme();
-    if (scheme == QLatin1StringView("https"))
+    if (scheme == "https"_L1)
         return true;
-    if (scheme != QLatin1StringView("http"))
+    if (scheme != "http"_L1)
         return false;
     const QString host = parsed.host();
-    if (host.compare(QLatin1StringView("localhost"), Qt::CaseInsensitive) == 0)
+    if (host.compare("localhost"_L1, Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();

@@ -2,6 +2,8 @@
 
 namespace quillory {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool keptAsIs(unsigned char c) {
@@ -33,8 +35,8 @@ bool keptAsIs(unsigned char c) {
 } // namespace
 
 QString encodePathSegment(const QString &segment) {
-    if (segment == QLatin1StringView(".") || segment == QLatin1StringView(".."))
-        return QString(QLatin1StringView("%2E")).repeated(segment.size());
+    if (segment == "."_L1 || segment == ".."_L1)
+        return u"%2E"_s.repeated(segment.size());
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray utf8 = segment.toUtf8();
     QByteArray out;

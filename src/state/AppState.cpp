@@ -14,11 +14,13 @@ namespace quillory {
 using namespace Qt::StringLiterals;
 using Key = KeychainStore::Key;
 
+const QString AppState::kBiometricReason = u"验证面容 ID 以登录青檀集"_s;
+
 AppState::AppState(AppStateDeps deps, QObject *parent)
     : QObject(parent)
     , m_deps(deps) {
     Q_ASSERT(m_deps.client && m_deps.keychain && m_deps.preferences && m_deps.biometrics);
-    m_faceIDEnabled = m_deps.preferences->faceIDEnabled();
+    m_biometricLoginEnabled = m_deps.preferences->biometricLoginEnabled();
 }
 
 AppState::~AppState() = default;
@@ -117,10 +119,10 @@ void AppState::setTeam(const TeamInfo &team) {
 
 void AppState::setFaceIDEnabled(bool enabled) {
     // Every assignment is written, even of the value already held.
-    m_deps.preferences->setFaceIDEnabled(enabled);
-    if (m_faceIDEnabled == enabled)
+    m_deps.preferences->setBiometricLoginEnabled(enabled);
+    if (m_biometricLoginEnabled == enabled)
         return;
-    m_faceIDEnabled = enabled;
+    m_biometricLoginEnabled = enabled;
     emit faceIDEnabledChanged();
 }
 
@@ -191,12 +193,15 @@ bool AppState::isSessionExpired(const std::exception_ptr &error) {
 }
 
 QCoro::Task<> AppState::restoreSession() {
+    const quint64 generation = m_generation;
+    const OptString before = m_token;
     const std::optional<QString> stored = co_await keychain().read(Key::AuthToken);
-    if (!stored || stored->isEmpty()) {
+    // A sign-in or sign-out that finished while the store answered wins over
+    // the stored token.
+    if (!stored || stored->isEmpty() || generation != m_generation || m_token != before) {
         setIsRestoringSession(false);
         co_return;
     }
-    const quint64 generation = m_generation;
     setToken(*stored);
     const auto me = co_await attempt(client().fetchMe(*stored));
     if (generation == m_generation) {
@@ -216,27 +221,37 @@ QCoro::Task<> AppState::restoreSession() {
 QCoro::Task<> AppState::login(QString account, QString password) {
     const QString normalized = normalizedAccount(account);
     const quint64 generation = m_generation;
-    const LoginResponse reply = co_await client().login(normalized, password);
+    const auto reply = co_await attempt(client().login(normalized, password));
     if (generation != m_generation)
         co_return;
-    setToken(reply.token);
-    setMember(reply.member);
+    reply.rethrow();
+    const LoginResponse &signedIn = *reply.value;
+    setToken(signedIn.token);
+    setMember(signedIn.member);
     // The three writes start in this order, and the reload starts with them:
     // a slow or prompting store must not hold the gallery empty.
-    auto tokenSave = keychain().save(reply.token, Key::AuthToken);
+    auto tokenSave = keychain().save(signedIn.token, Key::AuthToken);
     auto accountSave = keychain().save(normalized, Key::SavedAccount);
     auto passwordSave = keychain().save(password, Key::SavedPassword);
     auto reload = refreshAll();
     const bool tokenSaved = co_await tokenSave;
     const bool accountSaved = co_await accountSave;
     const bool passwordSaved = co_await passwordSave;
-    m_lastSessionSaved = tokenSaved && accountSaved && passwordSaved;
+    if (generation == m_generation)
+        m_lastSessionSaved = tokenSaved && accountSaved && passwordSaved;
     co_await reload;
 }
 
 QCoro::Task<> AppState::logout() {
-    if (m_token)
-        co_await attempt(client().logout(*m_token)); // a failed sign-out still signs out here
+    const quint64 generation = m_generation;
+    if (m_token) {
+        const QString token = *m_token;
+        co_await attempt(client().logout(token)); // a failed sign-out still signs out here
+        // The session already ended (expired, say) while the service answered;
+        // whatever holds the state now is not this sign-out's to end.
+        if (generation != m_generation)
+            co_return;
+    }
     resetSession();
     // Waited for here, so a short-lived process (the CLI) ends only after
     // the stored token is really gone.
@@ -291,16 +306,29 @@ QCoro::Task<> AppState::loadMe() {
 }
 
 QCoro::Task<> AppState::loginWithFaceID() {
+    const quint64 generation = m_generation;
+    const OptString before = m_token;
+    // Another sign-in finished, or a session ended, while this one waited:
+    // replaying the saved credentials now would sign in over it.
+    const auto overtaken = [this, generation, before] {
+        return generation != m_generation || m_token != before;
+    };
     const std::optional<QString> account = co_await keychain().read(Key::SavedAccount);
+    if (overtaken())
+        co_return;
     if (!account)
         throw APIError(u"NO_SAVED_CRED"_s, u"请先使用 App 账号和密码登录一次"_s, 0);
     const std::optional<QString> password = co_await keychain().read(Key::SavedPassword);
+    if (overtaken())
+        co_return;
     if (!password)
         throw APIError(u"NO_SAVED_CRED"_s, u"请先使用 App 账号和密码登录一次"_s, 0);
-    BiometricAuthenticator &biometrics = *m_deps.biometrics;
-    if (!biometrics.canEvaluate())
+    if (!m_deps.biometrics->canEvaluate())
         throw APIError(u"NO_BIOMETRICS"_s, u"当前设备未启用面容 ID 或触控 ID"_s, 0);
-    const BiometricResult result = co_await biometrics.evaluate(kBiometricReason);
+    const QString reason = kBiometricReason;
+    const BiometricResult result = co_await m_deps.biometrics->evaluate(reason);
+    if (overtaken())
+        co_return;
     switch (result.outcome) {
     case BiometricResult::Outcome::Failed:
         throw PlatformError(PlatformError::Kind::Biometric, 0, result.description);

@@ -61,7 +61,7 @@ class AppState : public QObject {
         QString activeWatermarkTitle READ activeWatermarkTitle NOTIFY activeWatermarkTitleChanged)
 
 public:
-    static inline const QString kBiometricReason = QStringLiteral("验证面容 ID 以登录青檀集");
+    static const QString kBiometricReason;
 
     explicit AppState(AppStateDeps deps, QObject *parent = nullptr);
     ~AppState() override;
@@ -80,7 +80,7 @@ public:
     bool isRestoringSession() const { return m_isRestoringSession; }
     bool isLoadingPhotos() const { return m_isLoadingPhotos; }
     const OptString &toastMessage() const { return m_toastMessage; }
-    bool faceIDEnabled() const { return m_faceIDEnabled; }
+    bool faceIDEnabled() const { return m_biometricLoginEnabled; }
 
     bool isSignedIn() const { return m_token && !m_token->isEmpty(); }
     // Album names of the photos (gallery::uniqueAlbums), for the screens.
@@ -125,6 +125,12 @@ public:
     // Changes whenever a session ends: a reply that started under another
     // value belongs to a session that is gone and must not be written back.
     quint64 sessionGeneration() const { return m_generation; }
+    // After every wait of a screen's job: the state still exists and still
+    // holds the session the job started in. When not, the reply belongs to a
+    // session that is gone and is dropped.
+    static bool sameSession(const QPointer<AppState> &state, quint64 generation) {
+        return state && state->sessionGeneration() == generation;
+    }
 
     // True after the last sign-in when the credential store took the session.
     bool lastSessionSaved() const { return m_lastSessionSaved; }
@@ -189,7 +195,7 @@ private:
     bool m_isRestoringSession = true;
     bool m_isLoadingPhotos = false;
     OptString m_toastMessage;
-    bool m_faceIDEnabled = true;
+    bool m_biometricLoginEnabled = true;
 };
 
 } // namespace quillory

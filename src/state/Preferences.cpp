@@ -4,6 +4,8 @@
 
 namespace quillory {
 
+using namespace Qt::StringLiterals;
+
 Preferences::Preferences()
     : m_settings(std::make_unique<QSettings>()) {}
 
@@ -12,21 +14,21 @@ Preferences::Preferences(const QString &iniPath)
 
 Preferences::~Preferences() = default;
 
-bool Preferences::faceIDEnabled() const {
-    const QVariant stored = m_settings->value(QLatin1StringView(kFaceIDKey));
+bool Preferences::biometricLoginEnabled() const {
+    const QVariant stored = m_settings->value(kBiometricLoginKey);
     if (stored.typeId() == QMetaType::Bool)
         return stored.toBool();
     // An ini file keeps booleans as text.
     if (stored.typeId() == QMetaType::QString) {
         const QString text = stored.toString();
-        if (text == QLatin1StringView("true") || text == QLatin1StringView("false"))
-            return text == QLatin1StringView("true");
+        if (text == "true"_L1 || text == "false"_L1)
+            return text == "true"_L1;
     }
     return true;
 }
 
-void Preferences::setFaceIDEnabled(bool enabled) {
-    m_settings->setValue(QLatin1StringView(kFaceIDKey), enabled);
+void Preferences::setBiometricLoginEnabled(bool enabled) {
+    m_settings->setValue(kBiometricLoginKey, enabled);
     m_settings->sync();
 }
 

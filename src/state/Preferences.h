@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 
 #include <memory>
@@ -11,7 +12,7 @@ namespace quillory {
 // The one user setting: whether sign-in offers the biometric check.
 class Preferences {
 public:
-    static constexpr const char *kFaceIDKey = "face_id_auto_login";
+    static constexpr QLatin1StringView kBiometricLoginKey{"face_id_auto_login"};
 
     // The application's own settings store.
     Preferences();
@@ -20,8 +21,8 @@ public:
     ~Preferences();
 
     // The stored boolean; true when nothing, or something else, is stored.
-    bool faceIDEnabled() const;
-    void setFaceIDEnabled(bool enabled);
+    bool biometricLoginEnabled() const;
+    void setBiometricLoginEnabled(bool enabled);
 
 private:
     std::unique_ptr<QSettings> m_settings;

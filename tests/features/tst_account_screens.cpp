@@ -7,6 +7,7 @@
 #include "state/AppState.h"
 
 #include <QClipboard>
+#include <QCoroSignal>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,11 +24,22 @@ using Key = KeychainStore::Key;
 namespace {
 
 class ScriptedBiometrics final : public BiometricAuthenticator {
+    Q_OBJECT
 public:
     bool available = true;
     BiometricResult result{BiometricResult::Outcome::Success, {}};
+    // When set, the prompt stays open until answer() is called.
+    bool holdPrompt = false;
     bool canEvaluate() const override { return available; }
-    QCoro::Task<BiometricResult> evaluate(QString) override { co_return result; }
+    QCoro::Task<BiometricResult> evaluate(QString) override {
+        if (holdPrompt)
+            co_await qCoro(this, &ScriptedBiometrics::answered);
+        co_return result;
+    }
+    void answer() { emit answered(); }
+
+signals:
+    void answered();
 };
 
 // An AppState on the fixture's service with a member ALICE, signed out.
@@ -48,6 +60,11 @@ struct Session {
         return backend->items.value(KeychainStore::accountName(key), u"<none>"_s);
     }
     QString toast() const { return state.toastMessage().value_or(QString()); }
+    // The sign-in screen on this state, once it has read the saved items.
+    void open(LoginController &login) {
+        login.setAppState(&state);
+        await(login.loaded());
+    }
 
     ServiceFixture service;
     QTemporaryDir dir;
@@ -94,8 +111,7 @@ private slots:
     void signInWithPasswordAndItsFailures() {
         Session s;
         LoginController login;
-        login.setAppState(&s.state);
-        await(login.loaded());
+        s.open(login);
         QCOMPARE(login.account(), QString()); // nothing saved yet
         QVERIFY(!login.showsBiometricLogin());
 
@@ -131,8 +147,7 @@ private slots:
         await(s.state.logout());
 
         LoginController login;
-        login.setAppState(&s.state);
-        await(login.loaded());
+        s.open(login);
         QCOMPARE(login.account(), u"ALICE"_s); // refilled from the store
         QVERIFY(login.showsBiometricLogin());
         s.state.setFaceIDEnabled(false);
@@ -156,15 +171,13 @@ private slots:
         Session s;
         s.backend->items.insert(KeychainStore::accountName(Key::SavedAccount), u"ALICE"_s);
         LoginController login;
-        login.setAppState(&s.state);
-        await(login.loaded());
+        s.open(login);
         QVERIFY(!login.showsBiometricLogin());
 
         // Presence counts, not content: an empty saved password still offers it.
         s.backend->items.insert(KeychainStore::accountName(Key::SavedPassword), QString());
         LoginController again;
-        again.setAppState(&s.state);
-        await(again.loaded());
+        s.open(again);
         QVERIFY(again.showsBiometricLogin());
     }
 
@@ -292,6 +305,86 @@ private slots:
         await(s.state.logout());
         await(s.state.loginWithFaceID());
         QVERIFY(s.state.isSignedIn());
+    }
+
+    // Each action starts, the session ends before the service answers, and
+    // the late reply must change nothing: no data, no token, no stored item,
+    // no toast; the busy flag still clears.
+    void lateReplyAfterSignOutIsDropped_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("rename the space") << u"rename"_s;
+        QTest::newRow("change the password") << u"password"_s;
+        QTest::newRow("refused password sign-in") << u"signIn"_s;
+    }
+    void lateReplyAfterSignOutIsDropped() {
+        QFETCH(QString, action);
+        Session s;
+        s.signIn();
+        ProfileController profile;
+        profile.setAppState(&s.state);
+        AccountSecurityController security;
+        security.setAppState(&s.state);
+        LoginController login;
+        s.open(login);
+
+        std::function<bool()> busy;
+        if (action == u"rename"_s) {
+            profile.renameSpace(u"迟到的名字"_s);
+            busy = [&] { return profile.isRenaming(); };
+        } else if (action == u"password"_s) {
+            security.changePassword(QString::fromLatin1(ServiceFixture::kPassword),
+                                    u"late-secret"_s);
+            busy = [&] { return security.isChangingPassword(); };
+        } else {
+            await(s.state.logout());
+            login.setPassword(u"wrong"_s);
+            login.submitLogin();
+            busy = [&] { return login.isSubmitting(); };
+        }
+        QVERIFY(busy());
+        s.state.clearSession();
+        QTRY_VERIFY(!busy());
+
+        QVERIFY(!s.state.isSignedIn());
+        QVERIFY(!s.state.member());
+        QVERIFY(!s.state.tenant());
+        QCOMPARE(s.toast(), QString());
+        QCOMPARE(s.stored(Key::AuthToken), u"<none>"_s);
+        QCOMPARE(s.stored(Key::SavedPassword), QString::fromLatin1(ServiceFixture::kPassword));
+    }
+
+    // A biometric prompt still open when a password sign-in finishes must
+    // not sign in a second time over that session.
+    void biometricSignInOvertakenByPasswordSignIn() {
+        Session s;
+        s.signIn();
+        await(s.state.logout());
+        LoginController login;
+        s.open(login);
+
+        s.biometrics.holdPrompt = true;
+        login.submitBiometricLogin();
+        QVERIFY(login.isSubmitting());
+        s.signIn();
+        const QString token = *s.state.token();
+        s.biometrics.answer();
+        QTRY_VERIFY(!login.isSubmitting());
+        QCOMPARE(s.state.token(), std::optional(token));
+        QCOMPARE(s.stored(Key::AuthToken), token);
+        QCOMPARE(s.toast(), QString());
+    }
+
+    // The service answers a sign-out after the session already ended and a
+    // new one began: that answer must not end the new session.
+    void signOutReplyAfterNewSignInKeepsTheNewSession() {
+        Session s;
+        s.signIn();
+        QCoro::Task<> signingOut = s.state.logout();
+        s.state.clearSession(); // expired meanwhile, say
+        s.signIn();
+        await(std::move(signingOut));
+        QVERIFY(s.state.isSignedIn());
+        QCOMPARE(s.stored(Key::AuthToken), *s.state.token());
     }
 
     void copyAccount() {

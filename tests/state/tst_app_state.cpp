@@ -512,7 +512,7 @@ private slots:
         QVERIFY(!f.state->isLoadingPhotos());
     }
 
-    void faceIDSignIn() {
+    void biometricSignIn() {
         ScriptedServer server;
         serveAll(server);
         StateFixture f(server.baseURL());
@@ -551,13 +551,13 @@ private slots:
         QCOMPARE(f.state->token(), std::optional(u"fresh"_s));
     }
 
-    void faceIDPreferencePersists() {
+    void biometricPreferencePersists() {
         ScriptedServer server;
         QTemporaryDir dir;
         const QString path = dir.filePath(u"p.ini"_s);
         {
             Preferences prefs(path);
-            QVERIFY(prefs.faceIDEnabled()); // nothing stored
+            QVERIFY(prefs.biometricLoginEnabled()); // nothing stored
         }
         {
             StateFixture f(server.baseURL());
@@ -569,13 +569,13 @@ private slots:
             QCOMPARE(changed.count(), 1);
         }
         Preferences reread(path);
-        QVERIFY(!reread.faceIDEnabled());
+        QVERIFY(!reread.biometricLoginEnabled());
         {
             // Assigning the value already held still writes it.
             QSettings raw(path, QSettings::IniFormat);
-            raw.setValue(QLatin1StringView(Preferences::kFaceIDKey), u"garbage"_s);
+            raw.setValue(Preferences::kBiometricLoginKey, u"garbage"_s);
         }
-        QVERIFY(Preferences(path).faceIDEnabled()); // another kind of value reads as on
+        QVERIFY(Preferences(path).biometricLoginEnabled()); // another kind of value reads as on
         {
             StateFixture f(server.baseURL());
             Preferences prefs(path);
@@ -584,7 +584,7 @@ private slots:
             s.setFaceIDEnabled(true);
         }
         QSettings raw(path, QSettings::IniFormat);
-        QCOMPARE(raw.value(QLatin1StringView(Preferences::kFaceIDKey)).toString(), u"true"_s);
+        QCOMPARE(raw.value(Preferences::kBiometricLoginKey).toString(), u"true"_s);
     }
 
     void uniqueAlbums() {

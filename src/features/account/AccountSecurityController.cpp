@@ -2,6 +2,7 @@
 
 #include "records/Text.h"
 #include "service/APIClient.h"
+#include "service/Outcome.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,6 +11,8 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 using Key = KeychainStore::Key;
+
+const QString AccountSecurityController::kVersion = u"1.0.0"_s;
 
 AccountSecurityController::AccountSecurityController(QObject *parent)
     : QObject(parent) {}
@@ -53,41 +56,39 @@ void AccountSecurityController::setChanging(bool changing) {
 QCoro::Task<> AccountSecurityController::runChangePassword(QString current, QString newPassword) {
     QPointer<AccountSecurityController> self = this;
     QPointer<AppState> state = m_state;
+    const quint64 generation = state->sessionGeneration();
     setChanging(true);
     const QString token = *state->token();
-    std::optional<PasswordChangeResponse> reply;
-    std::exception_ptr error;
-    try {
-        reply = co_await state->client().changePassword(token, current, newPassword);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!state || state->token() != token) {
-        // The session ended while the service answered: nothing to write back.
+    const auto reply =
+        co_await attempt(state->client().changePassword(token, current, newPassword));
+    if (!AppState::sameSession(state, generation)) {
+        // The session ended while the service answered: nothing to write
+        // back, and the saved password stays with the account it belongs to.
         if (self)
             setChanging(false);
         co_return;
     }
-    if (!reply) {
-        state->handleError(error, u"修改密码失败"_s);
+    if (!reply.ok()) {
+        state->handleError(reply.error, u"修改密码失败"_s);
         if (self) {
             setChanging(false);
             emit passwordChangeFinished();
         }
         co_return;
     }
-    if (reply->token && !reply->token->isEmpty()) {
-        state->setToken(reply->token);
-        co_await state->keychain().save(*reply->token, Key::AuthToken);
+    const PasswordChangeResponse &changed = *reply.value;
+    if (changed.token && !changed.token->isEmpty()) {
+        state->setToken(changed.token);
+        co_await state->keychain().save(*changed.token, Key::AuthToken);
     }
-    if (state && reply->member)
-        state->setMember(reply->member);
+    if (AppState::sameSession(state, generation) && changed.member)
+        state->setMember(changed.member);
     // Biometric sign-in replays the saved password, so it must follow.
-    if (state)
+    if (AppState::sameSession(state, generation))
         co_await state->keychain().save(newPassword, Key::SavedPassword);
-    if (self)
+    if (self && AppState::sameSession(state, generation))
         emit passwordChangeSucceeded();
-    if (state)
+    if (AppState::sameSession(state, generation))
         state->showToast(u"密码已修改"_s);
     if (self) {
         setChanging(false);

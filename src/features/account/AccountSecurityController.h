@@ -19,7 +19,7 @@ class AccountSecurityController : public QObject {
 
 public:
     static constexpr qsizetype kMinPasswordLength = 6;
-    static inline const QString kVersion = QStringLiteral("1.0.0");
+    static const QString kVersion;
 
     explicit AccountSecurityController(QObject *parent = nullptr);
 

@@ -86,7 +86,7 @@ NavigationPage {
             ListRow {
                 StyledText { text: "面容 ID 自动登录"; Layout.fillWidth: true }
                 AppSwitch {
-                    objectName: "faceIDSwitch"
+                    objectName: "biometricSwitch"
                     Accessible.name: "面容 ID 自动登录"
                     checked: AppState.faceIDEnabled
                     onToggled: AppState.faceIDEnabled = checked

@@ -1,11 +1,15 @@
 #include "LoginController.h"
 
+#include "service/Outcome.h"
+
 #include <QCoroSignal>
 
 namespace quillory {
 
 using namespace Qt::StringLiterals;
 using Key = KeychainStore::Key;
+
+const QString LoginController::kConsentToast = u"请先阅读并同意用户协议和隐私政策"_s;
 
 LoginController::LoginController(QObject *parent)
     : QObject(parent) {}
@@ -104,54 +108,37 @@ void LoginController::setHasSavedCredentials(bool present) {
 }
 
 void LoginController::submitLogin() {
-    if (!m_state || m_isSubmitting)
-        return;
-    if (!m_agreed) {
-        m_state->showToast(kConsentToast);
-        return;
-    }
-    runLogin(m_account, m_password);
+    const QString account = m_account;
+    const QString password = m_password;
+    submit([account, password](AppState &state) { return state.login(account, password); },
+           u"登录失败"_s);
 }
 
 void LoginController::submitBiometricLogin() {
+    submit([](AppState &state) { return state.loginWithFaceID(); }, u"面容 ID 登录失败"_s);
+}
+
+void LoginController::submit(SignInStep step, const QString &fallback) {
     if (!m_state || m_isSubmitting)
         return;
     if (!m_agreed) {
         m_state->showToast(kConsentToast);
         return;
     }
-    runBiometricLogin();
+    runSignIn(std::move(step), fallback);
 }
 
-QCoro::Task<> LoginController::runLogin(QString account, QString password) {
+QCoro::Task<> LoginController::runSignIn(SignInStep step, QString fallback) {
     QPointer<LoginController> self = this;
     QPointer<AppState> state = m_state;
+    const quint64 generation = state->sessionGeneration();
     setIsSubmitting(true);
-    std::exception_ptr error;
-    try {
-        co_await state->login(std::move(account), std::move(password));
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Outcome<void> outcome = co_await attempt(step(*state));
     // The screen is usually gone by now: a successful sign-in replaces it.
-    if (state && error)
-        state->handleError(error, u"登录失败"_s);
-    if (self)
-        setIsSubmitting(false);
-}
-
-QCoro::Task<> LoginController::runBiometricLogin() {
-    QPointer<LoginController> self = this;
-    QPointer<AppState> state = m_state;
-    setIsSubmitting(true);
-    std::exception_ptr error;
-    try {
-        co_await state->loginWithFaceID();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (state && error)
-        state->handleError(error, u"面容 ID 登录失败"_s);
+    // A failure that arrives after the session it belonged to has ended
+    // (signed in and out again meanwhile) is no longer the member's concern.
+    if (outcome.error && AppState::sameSession(state, generation))
+        state->handleError(outcome.error, fallback);
     if (self)
         setIsSubmitting(false);
 }

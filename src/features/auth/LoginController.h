@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace quillory {
 
 // The sign-in screen's state and its two ways of signing in. A new one is
@@ -25,7 +27,7 @@ class LoginController : public QObject {
     Q_PROPERTY(bool showsBiometricLogin READ showsBiometricLogin NOTIFY showsBiometricLoginChanged)
 
 public:
-    static inline const QString kConsentToast = QStringLiteral("请先阅读并同意用户协议和隐私政策");
+    static const QString kConsentToast;
 
     explicit LoginController(QObject *parent = nullptr);
 
@@ -61,9 +63,13 @@ signals:
     void savedCredentialsRead();
 
 private:
+    // The part in which the two ways of signing in differ: the state's
+    // password or biometric sign-in, started on the given state.
+    using SignInStep = std::function<QCoro::Task<>(AppState &)>;
+
     QCoro::Task<> readSavedCredentials();
-    QCoro::Task<> runLogin(QString account, QString password);
-    QCoro::Task<> runBiometricLogin();
+    void submit(SignInStep step, const QString &fallback);
+    QCoro::Task<> runSignIn(SignInStep step, QString fallback);
     void setIsSubmitting(bool submitting);
     void setHasSavedCredentials(bool present);
 

@@ -5,6 +5,7 @@
 #include "records/Text.h"
 #include "records/WatermarkRecords.h"
 #include "service/APIClient.h"
+#include "service/Outcome.h"
 
 #include <cmath>
 
@@ -48,24 +49,19 @@ void ProfileController::renameSpace(const QString &name) {
 QCoro::Task<> ProfileController::runRename(QString name) {
     QPointer<ProfileController> self = this;
     QPointer<AppState> state = m_state;
+    const quint64 generation = state->sessionGeneration();
     m_isRenaming = true;
     emit isRenamingChanged();
     const QString token = *state->token();
-    std::optional<MeResponse> reply;
-    std::exception_ptr error;
-    try {
-        reply = co_await state->client().updateProfile(token, name);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const auto reply = co_await attempt(state->client().updateProfile(token, name));
     // Write back only into the session that asked.
-    if (state && state->token() == token) {
-        if (reply) {
-            state->setMember(reply->member);
-            state->setTenant(reply->tenant);
+    if (AppState::sameSession(state, generation)) {
+        if (reply.ok()) {
+            state->setMember(reply.value->member);
+            state->setTenant(reply.value->tenant);
             state->showToast(u"空间名称已更新"_s);
         } else {
-            state->handleError(error, u"修改失败"_s);
+            state->handleError(reply.error, u"修改失败"_s);
         }
     }
     if (self) {
@@ -100,8 +96,9 @@ void ProfileController::logout() {
 }
 
 QCoro::Task<> ProfileController::runLogout() {
-    QPointer<AppState> state = m_state;
-    co_await state->logout();
+    // Signing out ends the session whatever the service or the credential
+    // store answers; nothing is left to report afterwards.
+    co_await attempt(m_state->logout());
 }
 
 } // namespace quillory

@@ -26,11 +26,6 @@ SpaceKey spaceKeyOf(const TeamInfo &team) {
     return {team.inExternalTeam, team.currentSpace ? team.currentSpace->id : std::nullopt};
 }
 
-// The state still exists and still holds the session a job started in.
-bool sameSession(const QPointer<AppState> &state, quint64 generation) {
-    return state && state->sessionGeneration() == generation;
-}
-
 } // namespace
 
 TeamSharingController::TeamSharingController(QObject *parent)
@@ -163,10 +158,10 @@ QCoro::Task<> TeamSharingController::runRefresh() {
     }
     // Approved by an owner or removed by one since the last look: the gallery
     // and the storage figures still show the previous space until reloaded.
-    if (!sameSession(state, generation) || spaceKeyOf(state->team()) == before)
+    if (!AppState::sameSession(state, generation) || spaceKeyOf(state->team()) == before)
         co_return;
     co_await state->loadPhotos();
-    if (!sameSession(state, generation))
+    if (!AppState::sameSession(state, generation))
         co_return;
     co_await state->loadStorage();
 }
@@ -189,7 +184,7 @@ QCoro::Task<> TeamSharingController::runAction(QCoro::Task<TeamResponse> call, O
     const quint64 generation = state->sessionGeneration();
 
     const Outcome<TeamResponse> reply = co_await attempt(std::move(call));
-    if (sameSession(state, generation)) {
+    if (AppState::sameSession(state, generation)) {
         if (!reply.ok()) {
             state->handleError(reply.error, outcomes.fallback);
         } else {
@@ -201,10 +196,10 @@ QCoro::Task<> TeamSharingController::runAction(QCoro::Task<TeamResponse> call, O
             bool current = true;
             if (outcomes.reloadsLibrary) {
                 co_await state->loadPhotos();
-                current = sameSession(state, generation);
+                current = AppState::sameSession(state, generation);
                 if (current) {
                     co_await state->loadStorage();
-                    current = sameSession(state, generation);
+                    current = AppState::sameSession(state, generation);
                 }
             }
             if (current)

@@ -135,7 +135,7 @@ Item {
 
         function test_switchFollowsPreference() {
             const view = createTemporaryObject(securityComponent, host)
-            const toggle = findChild(view, "faceIDSwitch")
+            const toggle = findChild(view, "biometricSwitch")
             verify(toggle.checked)
             toggle.toggle()
             toggle.toggled()

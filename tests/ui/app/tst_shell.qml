@@ -5,7 +5,7 @@ import QuilloryTest
 import "SheetChecks.js" as Sheets
 
 // The shell as a member meets it: restore, sign-in and the tabs; sheets and
-// the face-check prompt that open every time; the toast above everything.
+// the biometric prompt that open every time; the toast above everything.
 Item {
     id: host
     width: 390
