@@ -12,7 +12,7 @@ Item {
     height: 844
 
     Component { id: galleryComponent; GalleryView { anchors.fill: parent } }
-    Component { id: uploadComponent; UploadSheetView {} }
+    Component { id: uploadComponent; UploadSheet {} }
     Component { id: pickerComponent; PhotoPickerSheet {} }
 
     TestCase {
@@ -65,7 +65,7 @@ Item {
             tryVerify(() => wheels.opened)
             mouseClick(Sheets.find(this, wheels, "dateDoneButton"))
             tryVerify(() => !wheels.visible)
-            compare(sheet.controller.dateText, data.text)
+            compare(sheet.controller.details.dateText, data.text)
             compare(findChild(field, "dateLabel").text, data.label)
             sheet.close()
         }
