@@ -1,5 +1,6 @@
 #include "PhotoEditController.h"
 
+#include "ReleaseWhenIdle.h"
 #include "records/Text.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
@@ -44,14 +45,7 @@ void PhotoEditController::refreshAlbumOptions() {
 }
 
 void PhotoEditController::release() {
-    if (!m_isSaving) {
-        deleteLater();
-        return;
-    }
-    connect(this, &PhotoEditController::isSavingChanged, this, [this] {
-        if (!m_isSaving)
-            deleteLater();
-    });
+    releaseWhenIdle(this, &PhotoEditController::isSaving, &PhotoEditController::isSavingChanged);
 }
 
 void PhotoEditController::save() {
@@ -69,7 +63,16 @@ QCoro::Task<> PhotoEditController::saveTask() {
     QPointer<PhotoEditController> self(this);
     QPointer<AppState> state = m_state;
     const quint64 session = state->sessionGeneration();
-    const auto sessionGone = [&] { return !state || state->sessionGeneration() != session; };
+    // After each wait: true when this controller is gone or the session ended
+    // (then the run stops, its busy flag down, and writes nothing back).
+    const auto ended = [&] {
+        if (!self)
+            return true;
+        if (state && state->sessionGeneration() == session)
+            return false;
+        setSaving(false);
+        return true;
+    };
     setSaving(true);
     const QString date = m_details.dateToSend();
     const QString album = m_details.albumToSend();
@@ -77,24 +80,16 @@ QCoro::Task<> PhotoEditController::saveTask() {
     const QString token = *state->token();
     const auto result = co_await attempt(state->client().updatePhoto(
         token, m_photo.id, title, album, date, note, m_photo.star, m_photo.shop));
-    if (!self)
+    if (ended())
         co_return;
-    if (sessionGone()) {
-        setSaving(false);
-        co_return;
-    }
     if (!result.ok()) {
         state->handleError(result.error, u"保存失败"_s);
         setSaving(false);
         co_return;
     }
     co_await attempt(state->loadPhotos());
-    if (!self)
+    if (ended())
         co_return;
-    if (sessionGone()) {
-        setSaving(false);
-        co_return;
-    }
     state->showToast(u"已保存"_s);
     emit closeRequested();
     setSaving(false);

@@ -1,5 +1,6 @@
 #include "UploadController.h"
 
+#include "features/gallery/ReleaseWhenIdle.h"
 #include "records/Text.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
@@ -72,14 +73,7 @@ QCoro::Task<> UploadController::appendMoreTask(QList<QUrl> files) {
 }
 
 void UploadController::release() {
-    if (!m_isUploading) {
-        deleteLater();
-        return;
-    }
-    connect(this, &UploadController::isUploadingChanged, this, [this] {
-        if (!m_isUploading)
-            deleteLater();
-    });
+    releaseWhenIdle(this, &UploadController::isUploading, &UploadController::isUploadingChanged);
 }
 
 void UploadController::uploadAll() {
@@ -94,7 +88,16 @@ QCoro::Task<> UploadController::uploadAllTask() {
     QPointer<UploadController> self(this);
     QPointer<AppState> state = m_state;
     const quint64 session = state->sessionGeneration();
-    const auto sessionGone = [&] { return !state || state->sessionGeneration() != session; };
+    // After each wait: true when this controller is gone or the session ended
+    // (then the run stops, its busy flag down, and writes nothing back).
+    const auto ended = [&] {
+        if (!self)
+            return true;
+        if (state && state->sessionGeneration() == session)
+            return false;
+        setUploading(false);
+        return true;
+    };
     const QString token = *state->token();
     setUploading(true);
 
@@ -118,12 +121,8 @@ QCoro::Task<> UploadController::uploadAllTask() {
         const QString filename = u"photo-"_s + QString::number(i) + u".jpg"_s;
         const auto result =
             co_await attempt(state->client().uploadPhoto(token, draft.jpegData, filename, fields));
-        if (!self)
+        if (ended())
             co_return;
-        if (sessionGone()) {
-            setUploading(false);
-            co_return;
-        }
         if (!result.ok()) {
             failure = result.error;
             break;
@@ -146,19 +145,11 @@ QCoro::Task<> UploadController::uploadAllTask() {
             m_drafts.removeId(id);
     }
     co_await attempt(state->loadPhotos());
-    if (!self)
+    if (ended())
         co_return;
-    if (sessionGone()) {
-        setUploading(false);
-        co_return;
-    }
     co_await attempt(state->loadStorage());
-    if (!self)
+    if (ended())
         co_return;
-    if (sessionGone()) {
-        setUploading(false);
-        co_return;
-    }
     const QString stored = u"已上传 "_s + QString::number(sent.size()) + u" 张照片"_s;
     if (complete) {
         state->showToast(stored);
