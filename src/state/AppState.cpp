@@ -276,7 +276,19 @@ void AppState::resetSession() {
     // The saved account and password stay, so biometric sign-in still works.
 }
 
+AppState::RefreshMark::RefreshMark(AppState *state)
+    : m_state(state) {
+    if (m_state && m_state->m_refreshes++ == 0)
+        emit m_state->isRefreshingChanged();
+}
+
+AppState::RefreshMark::~RefreshMark() {
+    if (m_state && --m_state->m_refreshes == 0)
+        emit m_state->isRefreshingChanged();
+}
+
 QCoro::Task<> AppState::refreshAll() {
+    const RefreshMark mark(this);
     // Started together (tasks run at once until their first wait); awaited all.
     auto me = loadMe();
     auto photos = loadPhotos();

@@ -50,6 +50,9 @@ class AppState : public QObject {
     Q_PROPERTY(QVariant team READ qmlTeam NOTIFY teamChanged)
     Q_PROPERTY(bool isRestoringSession READ isRestoringSession NOTIFY isRestoringSessionChanged)
     Q_PROPERTY(bool isLoadingPhotos READ isLoadingPhotos NOTIFY isLoadingPhotosChanged)
+    // A reload of everything (refreshAll) or of a screen's part of it is
+    // running: the one flag behind every pull-to-refresh indicator.
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
     Q_PROPERTY(QString toastMessage READ qmlToastMessage NOTIFY toastMessageChanged)
     Q_PROPERTY(
         bool faceIDEnabled READ faceIDEnabled WRITE setFaceIDEnabled NOTIFY faceIDEnabledChanged)
@@ -79,6 +82,7 @@ public:
     const TeamInfo &team() const { return m_team; }
     bool isRestoringSession() const { return m_isRestoringSession; }
     bool isLoadingPhotos() const { return m_isLoadingPhotos; }
+    bool isRefreshing() const { return m_refreshes > 0; }
     const OptString &toastMessage() const { return m_toastMessage; }
     bool faceIDEnabled() const { return m_biometricLoginEnabled; }
 
@@ -107,6 +111,7 @@ public:
     QCoro::Task<> login(QString account, QString password);
     QCoro::Task<> logout();
     void clearSession();
+    // Reloads everything the member sees; isRefreshing holds meanwhile.
     QCoro::Task<> refreshAll();
     QCoro::Task<> loadMe();
     QCoro::Task<> loginWithFaceID();
@@ -132,6 +137,19 @@ public:
         return state && state->sessionGeneration() == generation;
     }
 
+    // Holds isRefreshing for as long as it lives, for a screen whose pull to
+    // refresh reloads only its own part (the team screen). Marks add up.
+    class RefreshMark {
+    public:
+        explicit RefreshMark(AppState *state);
+        ~RefreshMark();
+        RefreshMark(const RefreshMark &) = delete;
+        RefreshMark &operator=(const RefreshMark &) = delete;
+
+    private:
+        QPointer<AppState> m_state;
+    };
+
     // True after the last sign-in when the credential store took the session.
     bool lastSessionSaved() const { return m_lastSessionSaved; }
 
@@ -156,6 +174,7 @@ signals:
     void teamChanged();
     void isRestoringSessionChanged();
     void isLoadingPhotosChanged();
+    void isRefreshingChanged();
     void toastMessageChanged();
     void faceIDEnabledChanged();
     void activeWatermarkTitleChanged();
@@ -194,6 +213,7 @@ private:
     TeamInfo m_team = TeamInfo::empty();
     bool m_isRestoringSession = true;
     bool m_isLoadingPhotos = false;
+    int m_refreshes = 0;
     OptString m_toastMessage;
     bool m_biometricLoginEnabled = true;
 };

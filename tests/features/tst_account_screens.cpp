@@ -239,9 +239,9 @@ private slots:
         profile.setAppState(&s.state);
         QSignalSpy refreshed(&profile, &ProfileController::refreshed);
         profile.refresh();
-        QVERIFY(profile.isRefreshing());
+        QVERIFY(s.state.isRefreshing());
         waitFor(refreshed);
-        QVERIFY(!profile.isRefreshing());
+        QVERIFY(!s.state.isRefreshing());
         QVERIFY(s.state.storage().totalBytes > 0);
         QVERIFY(s.state.member().has_value());
     }

@@ -1,7 +1,6 @@
 // The gallery, edit and upload actions against a real reference service.
 #include "ServiceFixture.h"
 #include "features/gallery/GalleryController.h"
-#include "features/gallery/GalleryScreen.h"
 #include "features/gallery/PhotoEditController.h"
 #include "features/upload/UploadController.h"
 #include "service/Outcome.h"
@@ -9,9 +8,11 @@
 
 #include <QCoroSignal>
 #include <QImage>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace quillory;
@@ -79,6 +80,22 @@ QList<QUrl> pickedImages(const QTemporaryDir &dir, int count) {
     return files;
 }
 
+// Keeps every worker of the global pool busy until released, so that work
+// sent to a worker meanwhile (importing picked images) waits for the test.
+class PoolGate {
+public:
+    PoolGate() {
+        for (int i = 0; i < m_workers; ++i)
+            QThreadPool::globalInstance()->start([this] { m_open.acquire(); });
+    }
+    ~PoolGate() { release(); }
+    void release() { m_open.release(std::exchange(m_workers, 0)); }
+
+private:
+    QSemaphore m_open;
+    int m_workers = QThreadPool::globalInstance()->maxThreadCount();
+};
+
 class Gate : public QObject {
     Q_OBJECT
 signals:
@@ -120,7 +137,8 @@ class TestLibraryScreens : public QObject {
 private slots:
     void singleDelete() {
         Library lib;
-        GalleryController gallery(&lib.state);
+        GalleryController gallery;
+        gallery.setAppState(&lib.state);
         const qint64 usedBefore = lib.state.storage().usedBytes;
         const QString id = lib.state.photos().first().id;
         await(gallery.deleteSinglePhotoTask(id));
@@ -136,7 +154,8 @@ private slots:
 
     void batchDeleteCountsOnlyWhatWasDeleted() {
         Library lib;
-        GalleryController gallery(&lib.state);
+        GalleryController gallery;
+        gallery.setAppState(&lib.state);
         gallery.setManageMode(true);
         gallery.model()->toggleSelectAll();
         gallery.model()->toggleSelected(u"no-such-photo"_s); // one of the deletes fails
@@ -155,10 +174,10 @@ private slots:
         Library lib(1);
         PhotoItem photo = lib.state.photos().first();
         PhotoEditController edit(&lib.state, photo);
-        QCOMPARE(edit.album(), u"未分类"_s);
-        QCOMPARE(edit.purchaseDate(), QDate(2026, 1, 1));
+        QCOMPARE(edit.details()->album(), u"未分类"_s);
+        QCOMPARE(edit.details()->purchaseDate(), QDate(2026, 1, 1));
         edit.refreshAlbumOptions();
-        QCOMPARE(edit.albumOptions(), QStringList{u"未分类"_s});
+        QCOMPARE(edit.details()->albumOptions(), QStringList{u"未分类"_s});
 
         edit.setTitle(u" \t "_s);
         QVERIFY(!edit.canSave());
@@ -168,11 +187,11 @@ private slots:
         QVERIFY(!lib.state.toastMessage());
 
         edit.setTitle(u"  晚霞  "_s);
-        edit.createCategory(u" 小票 "_s);
-        edit.createCategory(u"小票"_s);
-        QCOMPARE(edit.albumOptions(), (QStringList{u"未分类"_s, u"小票"_s}));
-        edit.setPurchaseDate(QDate(2025, 3, 7));
-        edit.setNote(u"\n\n午餐 32 元\n"_s);
+        edit.details()->createCategory(u" 小票 "_s);
+        edit.details()->createCategory(u"小票"_s);
+        QCOMPARE(edit.details()->albumOptions(), (QStringList{u"未分类"_s, u"小票"_s}));
+        edit.details()->setPurchaseDate(QDate(2025, 3, 7));
+        edit.details()->setNote(u"\n\n午餐 32 元\n"_s);
         QSignalSpy closed(&edit, &PhotoEditController::closeRequested);
         await(edit.saveTask());
         QCOMPARE(closed.count(), 1);
@@ -185,7 +204,7 @@ private slots:
 
         // Back to "未分类": an empty category is sent.
         PhotoEditController again(&lib.state, saved);
-        again.setAlbum(u"未分类"_s);
+        again.details()->setAlbum(u"未分类"_s);
         await(again.saveTask());
         QCOMPARE(lib.state.photos().first().album, QString());
     }
@@ -210,22 +229,23 @@ private slots:
         photo.title = u"图"_s;
         photo.purchaseDate = stored;
         PhotoEditController edit(nullptr, photo);
+        PhotoDetails &details = *edit.details();
         const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
-        QCOMPARE(edit.dateText(), shown == u"today"_s ? today : shown);
-        QCOMPARE(edit.dateToSend(), sent);
+        QCOMPARE(details.dateText(), shown == u"today"_s ? today : shown);
+        QCOMPARE(details.dateToSend(), sent);
         // Once the member picks a day, that day is sent, even today's.
-        edit.pickDate(QDate::currentDate().year(), QDate::currentDate().month(),
-                      QDate::currentDate().day());
-        QCOMPARE(edit.dateToSend(), today);
-        edit.pickDate(2025, 2, 30); // no such day: nothing changes
-        QCOMPARE(edit.dateToSend(), today);
+        details.pickDate(QDate::currentDate().year(), QDate::currentDate().month(),
+                         QDate::currentDate().day());
+        QCOMPARE(details.dateToSend(), today);
+        details.pickDate(2025, 2, 30); // no such day: nothing changes
+        QCOMPARE(details.dateToSend(), today);
     }
 
     void editOfTheTitleKeepsAnEmptyDate() {
         Library lib(1);
         PhotoItem photo = lib.state.photos().first();
         PhotoEditController clear(&lib.state, photo);
-        clear.setPurchaseDate({}); // not a day: ignored
+        clear.details()->setPurchaseDate({}); // not a day: ignored
         await(clear.saveTask());
         QCOMPARE(lib.state.photos().first().purchaseDate, u"2026-01-01"_s);
 
@@ -243,16 +263,16 @@ private slots:
     void runsOutliveTheirSheet() {
         Library lib(1);
         QTemporaryDir dir;
-        GalleryScreen screen;
-        screen.setAppState(&lib.state);
+        GalleryController gallery;
+        gallery.setAppState(&lib.state);
 
         // The upload sheet closes as soon as the run starts.
-        await(screen.controller()->loadPickedPhotosTask(pickedImages(dir, 3)));
-        QPointer<UploadController> upload = screen.takeUpload();
+        await(gallery.loadPickedPhotosTask(pickedImages(dir, 3)));
+        QPointer<UploadController> upload = gallery.takeUpload();
         QVERIFY(upload);
         upload->uploadAll();
         QVERIFY(upload->isUploading());
-        screen.release(upload);
+        gallery.release(upload);
         QTRY_VERIFY(!upload);
         QCOMPARE(lib.state.photos().size(), 4);
         QCOMPARE(lib.state.toastMessage(), std::optional(u"已上传 3 张照片"_s));
@@ -260,12 +280,12 @@ private slots:
 
         // The edit sheet closes while its save waits for the service.
         const QString id = lib.state.photos().last().id;
-        QPointer<PhotoEditController> edit = screen.editPhoto(id);
+        QPointer<PhotoEditController> edit = gallery.editPhoto(id);
         QVERIFY(edit);
         edit->setTitle(u"改好了"_s);
         edit->save();
         QVERIFY(edit->isSaving());
-        screen.release(edit);
+        gallery.release(edit);
         QTRY_VERIFY(!edit);
         QCOMPARE(lib.state.toastMessage(), std::optional(u"已保存"_s));
         const auto saved = std::find_if(lib.state.photos().begin(), lib.state.photos().end(),
@@ -273,14 +293,91 @@ private slots:
         QCOMPARE(saved->title, u"改好了"_s);
 
         // An idle controller goes at once.
-        QPointer<PhotoEditController> idle = screen.editPhoto(id);
-        screen.release(idle);
+        QPointer<PhotoEditController> idle = gallery.editPhoto(id);
+        gallery.release(idle);
         QTRY_VERIFY(!idle);
+    }
+
+    // A reply that arrives after the member signed out and in again belongs
+    // to the ended session: it tells nothing and opens nothing, and the busy
+    // flags still fall.
+    void lateRepliesAfterSignOutAreDropped_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("edit save") << u"save"_s;
+        QTest::newRow("upload") << u"upload"_s;
+        QTest::newRow("picked photos") << u"pick"_s;
+        QTest::newRow("single delete") << u"delete"_s;
+        QTest::newRow("batch delete") << u"batch"_s;
+    }
+    void lateRepliesAfterSignOutAreDropped() {
+        QFETCH(QString, action);
+        Library lib(2);
+        QTemporaryDir dir;
+        GalleryController gallery;
+        gallery.setAppState(&lib.state);
+        const QString id = lib.state.photos().first().id;
+        QPointer<PhotoEditController> edit = gallery.editPhoto(id);
+        QPointer<UploadController> upload = gallery.takeUpload();
+        upload->setInitialDrafts({draft(u"一"_s, makeJpeg(30, 20))});
+        QSignalSpy ready(&gallery, &GalleryController::uploadDraftsReady);
+        QSignalSpy editClosed(edit.data(), &PhotoEditController::closeRequested);
+        QSignalSpy uploadClosed(upload.data(), &UploadController::closeRequested);
+
+        PoolGate workers; // the picked images wait until the session has ended
+        QCoro::Task<> run = [&]() -> QCoro::Task<> {
+            if (action == u"save"_s) {
+                edit->setTitle(u"改名"_s);
+                return edit->saveTask();
+            }
+            if (action == u"upload"_s)
+                return upload->uploadAllTask();
+            if (action == u"pick"_s)
+                return gallery.loadPickedPhotosTask(pickedImages(dir, 2));
+            if (action == u"delete"_s)
+                return gallery.deleteSinglePhotoTask(id);
+            gallery.setManageMode(true);
+            gallery.model()->toggleSelectAll();
+            return gallery.deleteSelectedPhotosTask();
+        }();
+        lib.state.clearSession();
+        workers.release();
+        await(lib.state.login(u"alice"_s, QString::fromLatin1(ServiceFixture::kPassword)));
+        await(std::move(run));
+
+        QCOMPARE(lib.state.toastMessage(), std::nullopt);
+        QCOMPARE(ready.count(), 0);
+        QCOMPARE(editClosed.count(), 0);
+        QCOMPARE(uploadClosed.count(), 0);
+        QVERIFY(!edit->isSaving());
+        QVERIFY(!upload->isUploading());
+        QVERIFY(!gallery.isBatchDeleting());
+        QVERIFY(gallery.takePendingDrafts().isEmpty());
+    }
+
+    // Pull to refresh shows the one flag of the state while refreshAll runs;
+    // a screen's own reload (the team's) holds it the same way.
+    void refreshingLivesInTheState() {
+        Library lib(1);
+        GalleryController gallery;
+        gallery.setAppState(&lib.state);
+        QSignalSpy flag(&lib.state, &AppState::isRefreshingChanged);
+        gallery.refresh();
+        QVERIFY(lib.state.isRefreshing());
+        QTRY_VERIFY(!lib.state.isRefreshing());
+        QCOMPARE(flag.count(), 2);
+        {
+            const AppState::RefreshMark outer(&lib.state);
+            { const AppState::RefreshMark inner(&lib.state); }
+            QVERIFY(lib.state.isRefreshing()); // marks add up
+        }
+        QVERIFY(!lib.state.isRefreshing());
+        QCOMPARE(flag.count(), 4);
     }
 
     void batchDeleteWithAnExpiredSession() {
         Library lib;
-        GalleryController gallery(&lib.state);
+        GalleryController gallery;
+        gallery.setAppState(&lib.state);
         gallery.setManageMode(true);
         gallery.model()->toggleSelectAll();
         await(lib.client.logout(*lib.state.token())); // the service forgets the session
@@ -336,8 +433,8 @@ private slots:
         UploadController upload(&lib.state);
         upload.setInitialDrafts({draft(u"一"_s, makeJpeg(30, 20)), draft(u"  "_s, makeJpeg(30, 20)),
                                  draft(u"三"_s, makeJpeg(30, 20))});
-        upload.setNote(u" 备注 \n"_s);
-        upload.setPurchaseDate(QDate(2024, 5, 17));
+        upload.details()->setNote(u" 备注 \n"_s);
+        upload.details()->setPurchaseDate(QDate(2024, 5, 17));
         QStringList progress;
         connect(&upload, &UploadController::progressTextChanged,
                 [&] { progress.append(upload.progressText()); });
@@ -407,7 +504,8 @@ private slots:
                                 QUrl::fromLocalFile(dir.filePath(u"c.jpg"_s))};
 
         Library lib(0);
-        GalleryController gallery(&lib.state);
+        GalleryController gallery;
+        gallery.setAppState(&lib.state);
         QSignalSpy ready(&gallery, &GalleryController::uploadDraftsReady);
         await(gallery.loadPickedPhotosTask(files));
         QCOMPARE(ready.count(), 1);

@@ -2,6 +2,7 @@
 // service for the real flows, against scripted servers for what the service
 // never does (a foreign photo address, an undecodable body, a refusal).
 #include "ServiceFixture.h"
+#include "features/gallery/PhotoEditController.h"
 #include "features/preview/BatchExportController.h"
 #include "features/preview/PhotoPreviewController.h"
 #include "service/ScriptedServer.h"
@@ -329,6 +330,25 @@ private slots:
         QCOMPARE(dismissed.count(), 1);
         QVERIFY(lib.app.toast() != u"已删除"_s);
         QCOMPARE(lib.state().photos().size(), 1);
+    }
+
+    // The edit sheet opened from the preview closes while its save waits for
+    // the service: the save still reaches its reload and its toast.
+    void editorOutlivesItsSheet() {
+        Library lib({makeJpeg(64, 48)});
+        const PhotoItem target = lib.state().photos().first();
+        PhotoPreviewController preview;
+        preview.setAppState(&lib.state());
+        preview.openFrom(lib.state().photoModel(), target.id);
+        QPointer<PhotoEditController> edit = preview.editCurrent();
+        QVERIFY(edit);
+        edit->setTitle(u"改好了"_s);
+        edit->save();
+        QVERIFY(edit->isSaving());
+        preview.releaseEditor(edit);
+        QTRY_VERIFY(!edit);
+        QCOMPARE(lib.app.toast(), u"已保存"_s);
+        QCOMPARE(lib.state().photos().first().title, u"改好了"_s);
     }
 
     void persistSettingsSavesTheNormalizedStyle() {

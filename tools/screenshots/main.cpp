@@ -3,7 +3,7 @@
 #include "AppStateSingleton.h"
 #include "Appearance.h"
 #include "QmlModule.h"
-#include "features/gallery/GalleryScreen.h"
+#include "features/gallery/GalleryController.h"
 #include "features/watermark/WatermarkStyleAutoSave.h"
 #include "records/AccountRecords.h"
 #include "records/PhotoRecords.h"
@@ -103,8 +103,7 @@ void shootGallery(QQmlApplicationEngine &engine, AppState &state, const QTempora
         qWarning("screenshots: no gallery");
         return;
     }
-    auto *screen = view->property("screen").value<GalleryScreen *>();
-    GalleryController *controller = screen->controller();
+    auto *controller = view->property("controller").value<GalleryController *>();
     shoot(u"9-gallery"_s);
     controller->model()->setSelectedAlbum(u"旅行"_s);
     shoot(u"10-gallery-filtered"_s);

@@ -6,10 +6,27 @@
 
 namespace quillory {
 
-GalleryController::GalleryController(AppState *state, QObject *parent)
-    : QObject(parent)
-    , m_state(state) {
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool sameSession(const QPointer<AppState> &state, quint64 session) {
+    return state && state->sessionGeneration() == session;
+}
+
+} // namespace
+
+GalleryController::GalleryController(QObject *parent)
+    : QObject(parent) {}
+
+GalleryController::~GalleryController() = default;
+
+void GalleryController::setAppState(AppState *state) {
+    if (m_state == state)
+        return;
+    m_state = state;
     m_model.setSource(state ? state->photoModel() : nullptr);
+    emit appStateChanged();
 }
 
 void GalleryController::setManageMode(bool on) {
@@ -26,6 +43,34 @@ void GalleryController::setBatchDeleting(bool deleting) {
         return;
     m_isBatchDeleting = deleting;
     emit isBatchDeletingChanged();
+}
+
+void GalleryController::refresh() {
+    if (!m_state || m_state->isRefreshing())
+        return;
+    runRefresh();
+}
+
+QCoro::Task<> GalleryController::runRefresh() {
+    QPointer<AppState> state = m_state;
+    co_await attempt(state->refreshAll());
+}
+
+void GalleryController::selectWatermarkName(const QString &id) {
+    if (!m_state)
+        return;
+    for (const WatermarkNameItem &item : m_state->watermarkNames()) {
+        if (item.id == id) {
+            runSelectWatermark(item);
+            return;
+        }
+    }
+}
+
+QCoro::Task<> GalleryController::runSelectWatermark(WatermarkNameItem item) {
+    // The state drops the reply itself when the session has ended meanwhile.
+    QPointer<AppState> state = m_state;
+    co_await attempt(state->selectWatermarkName(std::move(item)));
 }
 
 void GalleryController::deleteSinglePhoto(const QString &id) {
@@ -45,15 +90,15 @@ QCoro::Task<> GalleryController::deleteSinglePhotoTask(QString id) {
     const quint64 session = state->sessionGeneration();
     const QString token = *state->token();
     const auto result = co_await attempt(state->client().deletePhoto(token, id));
-    if (!state || state->sessionGeneration() != session)
+    if (!sameSession(state, session))
         co_return;
     if (!result.ok()) {
-        state->handleError(result.error, QStringLiteral("删除失败"));
+        state->handleError(result.error, u"删除失败"_s);
         co_return;
     }
     state->removePhotos({id});
-    state->showToast(QStringLiteral("已删除"));
-    co_await state->loadStorage();
+    state->showToast(u"已删除"_s);
+    co_await attempt(state->loadStorage());
 }
 
 QCoro::Task<> GalleryController::deleteSelectedPhotosTask() {
@@ -69,9 +114,9 @@ QCoro::Task<> GalleryController::deleteSelectedPhotosTask() {
     // One request at a time; a failed id is skipped and not counted.
     for (const QString &id : ids) {
         const auto result = co_await attempt(state->client().deletePhoto(token, id));
-        if (!self || !state)
+        if (!self)
             co_return;
-        if (state->sessionGeneration() != session) {
+        if (!sameSession(state, session)) {
             setBatchDeleting(false);
             co_return;
         }
@@ -80,7 +125,7 @@ QCoro::Task<> GalleryController::deleteSelectedPhotosTask() {
             state->removePhotos({id});
         } else if (AppState::isSessionExpired(result.error)) {
             // An expired sign-in ends the batch as it ends every other call.
-            state->handleError(result.error, QStringLiteral("删除失败"));
+            state->handleError(result.error, u"删除失败"_s);
             m_model.clearSelection();
             setManageMode(false);
             setBatchDeleting(false);
@@ -89,19 +134,55 @@ QCoro::Task<> GalleryController::deleteSelectedPhotosTask() {
     }
     m_model.clearSelection();
     setManageMode(false);
-    state->showToast(QStringLiteral("已删除 %1 张照片").arg(deleted));
-    co_await state->loadStorage();
+    state->showToast(u"已删除 %1 张照片"_s.arg(deleted));
+    co_await attempt(state->loadStorage());
     if (self)
         setBatchDeleting(false);
 }
 
 QCoro::Task<> GalleryController::loadPickedPhotosTask(QList<QUrl> files) {
+    if (!m_state)
+        co_return;
     QPointer<GalleryController> self(this);
-    QList<UploadDraftItem> drafts = co_await importPickedImages(std::move(files), 1);
-    if (!self || drafts.isEmpty())
+    QPointer<AppState> state = m_state;
+    const quint64 session = state->sessionGeneration();
+    auto drafts = co_await attempt(importPickedImages(std::move(files), 1));
+    // Pictures picked in a session that has ended open no sheet in the next.
+    if (!self || !sameSession(state, session) || !drafts.ok() || drafts.value->isEmpty())
         co_return; // nothing usable was picked: nothing to show
-    m_pendingDrafts = std::move(drafts);
+    m_pendingDrafts = std::move(*drafts.value);
     emit uploadDraftsReady();
+}
+
+PhotoEditController *GalleryController::editPhoto(const QString &id) {
+    if (!m_state)
+        return nullptr;
+    for (const PhotoItem &photo : m_state->photos()) {
+        if (photo.id == id)
+            return new PhotoEditController(m_state, photo, this);
+    }
+    return nullptr;
+}
+
+UploadController *GalleryController::takeUpload() {
+    if (!m_state)
+        return nullptr;
+    auto *upload = new UploadController(m_state, this);
+    upload->setInitialDrafts(takePendingDrafts());
+    return upload;
+}
+
+void GalleryController::release(QObject *sheetController) {
+    if (!sheetController || sheetController->parent() != this)
+        return;
+    // A save or an upload run goes on when its sheet closes: its controller
+    // stays until the run has reloaded and told the member.
+    if (auto *upload = qobject_cast<UploadController *>(sheetController))
+        upload->release();
+    else if (auto *edit = qobject_cast<PhotoEditController *>(sheetController))
+        edit->release();
+    else
+        sheetController->deleteLater();
 }
 
 } // namespace quillory

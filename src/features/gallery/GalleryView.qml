@@ -14,10 +14,9 @@ NavigationPage {
     largeTitle: true
     backgroundColor: Theme.systemBackground
 
-    readonly property alias screen: screen
-    readonly property var controller: screen.controller
-    readonly property var model: controller ? controller.model : null
-    readonly property bool manageMode: controller ? controller.manageMode : false
+    readonly property alias controller: gallery
+    readonly property var model: gallery.model
+    readonly property bool manageMode: gallery.manageMode
     readonly property bool filtersSet: model !== null
         && (model.searchText !== "" || model.selectedAlbum !== "" || model.selectedMonth !== "")
     readonly property int photoCount: AppState.photos ? AppState.photos.count : 0
@@ -44,8 +43,7 @@ NavigationPage {
     }
 
     function setManageMode(on) {
-        if (controller)
-            controller.manageMode = on
+        gallery.manageMode = on
     }
     function openCardMenu(item, photoId, photoTitle, withPreview) {
         menuPhotoId = photoId
@@ -55,7 +53,7 @@ NavigationPage {
         cardMenu.popup(item)
     }
     function editPhoto(photoId) {
-        const c = screen.editPhoto(photoId)
+        const c = gallery.editPhoto(photoId)
         if (!c)
             return
         editController = c
@@ -67,24 +65,20 @@ NavigationPage {
         deleteConfirm.open()
     }
     function openUpload() {
-        const c = screen.takeUpload()
+        const c = gallery.takeUpload()
         if (!c || c.drafts.count === 0) {
             if (c)
-                screen.release(c)
+                gallery.release(c)
             return
         }
         uploadController = c
         uploadSheet.open()
     }
 
-    GalleryScreen {
-        id: screen
+    GalleryController {
+        id: gallery
         appState: AppState
-    }
-
-    Connections {
-        target: view.controller
-        function onUploadDraftsReady() { view.openUpload() }
+        onUploadDraftsReady: view.openUpload()
     }
 
     leading: [
@@ -143,7 +137,7 @@ NavigationPage {
                 required property var modelData
                 text: modelData.name
                 icon.source: modelData.id === AppState.activeWatermarkNameId ? Symbols.source("checkmark") : ""
-                onTriggered: screen.selectWatermarkName(modelData.id)
+                onTriggered: gallery.selectWatermarkName(modelData.id)
             }
             onObjectAdded: (index, object) => watermarkMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => watermarkMenu.removeItem(object)
@@ -256,8 +250,8 @@ NavigationPage {
                 readonly property real pullThreshold: 70
 
                 onDragEnded: {
-                    if (!screen.isRefreshing && contentY < originY - topMargin - pullThreshold)
-                        screen.refresh()
+                    if (!AppState.isRefreshing && contentY < originY - topMargin - pullThreshold)
+                        gallery.refresh()
                 }
 
                 delegate: PhotoCard {
@@ -280,7 +274,7 @@ NavigationPage {
 
             Spinner {
                 objectName: "refreshSpinner"
-                visible: grid.visible && (screen.isRefreshing || grid.contentY < grid.originY - grid.topMargin - 20)
+                visible: grid.visible && (AppState.isRefreshing || grid.contentY < grid.originY - grid.topMargin - 20)
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 8
             }
@@ -297,7 +291,7 @@ NavigationPage {
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         Behavior on anchors.bottomMargin { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         model: view.model
-        deleting: view.controller ? view.controller.isBatchDeleting : false
+        deleting: gallery.isBatchDeleting
         exporting: batchExport.isExporting
         exportProgressText: batchExport.progressText
         onDeleteRequested: batchConfirm.open()
@@ -336,7 +330,7 @@ NavigationPage {
         title: "删除照片"
         message: "删除后无法恢复，确定删除「" + view.menuPhotoTitle + "」吗？"
         actions: [{ text: "删除", destructive: true }]
-        onTriggered: view.controller.deleteSinglePhoto(view.menuPhotoId)
+        onTriggered: gallery.deleteSinglePhoto(view.menuPhotoId)
     }
 
     ConfirmationDialog {
@@ -345,27 +339,27 @@ NavigationPage {
         title: "批量删除"
         message: "删除后无法恢复。"
         actions: [{ text: "删除选中的 " + (view.model ? view.model.selectedCount : 0) + " 张照片", destructive: true }]
-        onTriggered: view.controller.deleteSelectedPhotos()
+        onTriggered: gallery.deleteSelectedPhotos()
     }
 
     PhotoPickerSheet {
         id: picker
         objectName: "picker"
-        onPicked: files => view.controller.loadPickedPhotos(files)
+        onPicked: files => gallery.loadPickedPhotos(files)
     }
 
-    PhotoEditSheetView {
+    PhotoEditSheet {
         id: editSheet
         objectName: "editSheet"
         controller: view.editController
         onDismissed: {
             const c = view.editController
             view.editController = null
-            screen.release(c)
+            gallery.release(c)
         }
     }
 
-    UploadSheetView {
+    UploadSheet {
         id: uploadSheet
         objectName: "uploadSheet"
         controller: view.uploadController
@@ -373,7 +367,7 @@ NavigationPage {
             // The gallery forgets the drafts with the sheet.
             const c = view.uploadController
             view.uploadController = null
-            screen.release(c)
+            gallery.release(c)
         }
         onMoreRequested: morePicker.openEmpty()
     }

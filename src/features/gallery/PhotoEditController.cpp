@@ -1,8 +1,6 @@
 #include "PhotoEditController.h"
 
-#include "library/CategoryOptions.h"
-#include "library/GallerySearch.h"
-#include "records/DateFormatters.h"
+#include "ReleaseWhenIdle.h"
 #include "records/Text.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
@@ -10,21 +8,14 @@
 
 namespace quillory {
 
+using namespace Qt::StringLiterals;
+
 PhotoEditController::PhotoEditController(AppState *state, const PhotoItem &photo, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_photo(photo)
     , m_title(photo.title)
-    , m_albumOptions{gallery::kUncategorisedFilter}
-    , m_note(photo.note) {
-    const QString album = text::trimmed(photo.album);
-    m_album = album.isEmpty() ? gallery::kUncategorisedFilter : album;
-    // Records may carry a time after the day ("2026-11-20 10:30").
-    const std::optional<QDate> stored =
-        dates::ymd().parseDate(text::trimmed(photo.purchaseDate).left(10));
-    m_dateReadable = stored.has_value();
-    m_purchaseDate = stored.value_or(QDate::currentDate());
-}
+    , m_details(photo.album, photo.purchaseDate, photo.note) {}
 
 void PhotoEditController::setTitle(const QString &title) {
     if (m_title == title)
@@ -32,45 +23,6 @@ void PhotoEditController::setTitle(const QString &title) {
     m_title = title;
     emit titleChanged();
     emit canSaveChanged();
-}
-
-void PhotoEditController::setAlbum(const QString &album) {
-    if (m_album == album)
-        return;
-    m_album = album;
-    emit albumChanged();
-}
-
-void PhotoEditController::setPurchaseDate(QDate date) {
-    if (!date.isValid())
-        return;
-    m_dateTouched = true;
-    if (m_purchaseDate == date)
-        return;
-    m_purchaseDate = date;
-    emit purchaseDateChanged();
-}
-
-QString PhotoEditController::dateText() const {
-    return dates::ymd().format(m_purchaseDate);
-}
-
-QString PhotoEditController::dateToSend() const {
-    // Fixing a title must never replace an empty or unreadable date by today.
-    if (m_dateTouched || m_dateReadable)
-        return dates::ymd().format(m_purchaseDate);
-    return m_photo.purchaseDate;
-}
-
-void PhotoEditController::pickDate(int year, int month, int day) {
-    setPurchaseDate(QDate(year, month, day));
-}
-
-void PhotoEditController::setNote(const QString &note) {
-    if (m_note == note)
-        return;
-    m_note = note;
-    emit noteChanged();
 }
 
 void PhotoEditController::setSaving(bool saving) {
@@ -89,15 +41,11 @@ bool PhotoEditController::canSave() const {
 }
 
 void PhotoEditController::refreshAlbumOptions() {
-    m_albumOptions = categoryOptions(m_state ? m_state->uniqueAlbums() : QStringList{}, m_album);
-    emit albumOptionsChanged();
+    m_details.refreshAlbumOptions(m_state ? m_state->uniqueAlbums() : QStringList{});
 }
 
-void PhotoEditController::createCategory(const QString &name) {
-    const qsizetype before = m_albumOptions.size();
-    setAlbum(addCategory(m_albumOptions, name, m_album));
-    if (m_albumOptions.size() != before)
-        emit albumOptionsChanged();
+void PhotoEditController::release() {
+    releaseWhenIdle(this, &PhotoEditController::isSaving, &PhotoEditController::isSavingChanged);
 }
 
 void PhotoEditController::save() {
@@ -115,33 +63,34 @@ QCoro::Task<> PhotoEditController::saveTask() {
     QPointer<PhotoEditController> self(this);
     QPointer<AppState> state = m_state;
     const quint64 session = state->sessionGeneration();
-    const auto sessionGone = [&] { return !state || state->sessionGeneration() != session; };
+    // After each wait: true when this controller is gone or the session ended
+    // (then the run stops, its busy flag down, and writes nothing back).
+    const auto ended = [&] {
+        if (!self)
+            return true;
+        if (state && state->sessionGeneration() == session)
+            return false;
+        setSaving(false);
+        return true;
+    };
     setSaving(true);
-    const QString date = dateToSend();
-    const QString album = categoryToSend(m_album);
-    const QString note = text::trimmed(m_note);
+    const QString date = m_details.dateToSend();
+    const QString album = m_details.albumToSend();
+    const QString note = m_details.noteToSend();
     const QString token = *state->token();
     const auto result = co_await attempt(state->client().updatePhoto(
         token, m_photo.id, title, album, date, note, m_photo.star, m_photo.shop));
-    if (!self)
+    if (ended())
         co_return;
-    if (sessionGone()) {
-        setSaving(false);
-        co_return;
-    }
     if (!result.ok()) {
-        state->handleError(result.error, QStringLiteral("保存失败"));
+        state->handleError(result.error, u"保存失败"_s);
         setSaving(false);
         co_return;
     }
-    co_await state->loadPhotos();
-    if (!self)
+    co_await attempt(state->loadPhotos());
+    if (ended())
         co_return;
-    if (sessionGone()) {
-        setSaving(false);
-        co_return;
-    }
-    state->showToast(QStringLiteral("已保存"));
+    state->showToast(u"已保存"_s);
     emit closeRequested();
     setSaving(false);
 }

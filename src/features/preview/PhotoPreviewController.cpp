@@ -439,8 +439,9 @@ PhotoEditController *PhotoPreviewController::editCurrent() {
 }
 
 void PhotoPreviewController::releaseEditor(QObject *editor) {
-    if (editor && editor->parent() == this)
-        editor->deleteLater();
+    // A save still running when the sheet closes goes on to its toast.
+    if (auto *edit = qobject_cast<PhotoEditController *>(editor); edit && edit->parent() == this)
+        edit->release();
 }
 
 } // namespace quillory

@@ -325,7 +325,7 @@ NavigationPage {
         onRejected: ctl.cancelSaveShareImageAs()
     }
 
-    PhotoEditSheetView {
+    PhotoEditSheet {
         id: editSheet
         objectName: "editSheet"
         controller: view.editController

@@ -72,7 +72,7 @@ QCoro::Task<> ProfileController::runRename(QString name) {
 }
 
 void ProfileController::refresh() {
-    if (!m_state || m_isRefreshing)
+    if (!m_state || m_state->isRefreshing())
         return;
     runRefresh();
 }
@@ -80,14 +80,9 @@ void ProfileController::refresh() {
 QCoro::Task<> ProfileController::runRefresh() {
     QPointer<ProfileController> self = this;
     QPointer<AppState> state = m_state;
-    m_isRefreshing = true;
-    emit isRefreshingChanged();
     co_await state->refreshAll();
-    if (self) {
-        m_isRefreshing = false;
-        emit isRefreshingChanged();
+    if (self)
         emit refreshed();
-    }
 }
 
 void ProfileController::logout() {

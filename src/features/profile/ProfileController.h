@@ -15,7 +15,6 @@ class ProfileController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quillory::AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
-    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
     Q_PROPERTY(bool isRenaming READ isRenaming NOTIFY isRenamingChanged)
 
 public:
@@ -23,7 +22,6 @@ public:
 
     AppState *appState() const { return m_state; }
     void setAppState(AppState *state);
-    bool isRefreshing() const { return m_isRefreshing; }
     bool isRenaming() const { return m_isRenaming; }
 
     Q_INVOKABLE void renameSpace(const QString &name);
@@ -37,7 +35,6 @@ public:
 
 signals:
     void appStateChanged();
-    void isRefreshingChanged();
     void isRenamingChanged();
     // A refresh or a rename has finished, whatever its outcome.
     void refreshed();
@@ -49,7 +46,6 @@ private:
     QCoro::Task<> runLogout();
 
     QPointer<AppState> m_state;
-    bool m_isRefreshing = false;
     bool m_isRenaming = false;
 };
 

@@ -24,7 +24,7 @@ NavigationPage {
         id: list
         anchors.fill: parent
         pullToRefresh: true
-        refreshing: controller.isRefreshing
+        refreshing: AppState.isRefreshing
         onRefreshRequested: controller.refresh()
 
         ListSection {

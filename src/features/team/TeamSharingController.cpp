@@ -57,13 +57,6 @@ void TeamSharingController::setRunning(int running) {
         emit busyChanged();
 }
 
-void TeamSharingController::setRefreshing(bool refreshing) {
-    if (m_isRefreshing == refreshing)
-        return;
-    m_isRefreshing = refreshing;
-    emit isRefreshingChanged();
-}
-
 // --- Views of the team ------------------------------------------------------------
 
 QString TeamSharingController::formatTeamCode(const QString &stored) {
@@ -140,7 +133,7 @@ QString TeamSharingController::leaveMessage() const {
 // --- Loading ----------------------------------------------------------------------
 
 void TeamSharingController::refresh() {
-    if (!m_state || m_isRefreshing)
+    if (!m_state || m_state->isRefreshing())
         return;
     runRefresh();
 }
@@ -148,14 +141,15 @@ void TeamSharingController::refresh() {
 QCoro::Task<> TeamSharingController::runRefresh() {
     QPointer<TeamSharingController> self = this;
     QPointer<AppState> state = m_state;
-    setRefreshing(true);
     const quint64 generation = state->sessionGeneration();
     const SpaceKey before = spaceKeyOf(state->team());
-    co_await state->loadTeam();
-    if (self) {
-        setRefreshing(false);
-        emit refreshed();
+    {
+        // The indicator shows the team's own load, not the reload below.
+        const AppState::RefreshMark mark(state);
+        co_await state->loadTeam();
     }
+    if (self)
+        emit refreshed();
     // Approved by an owner or removed by one since the last look: the gallery
     // and the storage figures still show the previous space until reloaded.
     if (!AppState::sameSession(state, generation) || spaceKeyOf(state->team()) == before)

@@ -23,7 +23,6 @@ class TeamSharingController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(quillory::AppState *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
     Q_PROPERTY(QString joinCode READ joinCode WRITE setJoinCode NOTIFY joinCodeChanged)
     // Views of AppState's team, for the screen.
     Q_PROPERTY(bool inExternalTeam READ inExternalTeam NOTIFY teamChanged)
@@ -42,7 +41,6 @@ public:
     AppState *appState() const { return m_state; }
     void setAppState(AppState *state);
     bool busy() const { return m_running > 0; }
-    bool isRefreshing() const { return m_isRefreshing; }
     QString joinCode() const { return m_joinCode; }
     void setJoinCode(const QString &code);
 
@@ -84,7 +82,6 @@ public:
 signals:
     void appStateChanged();
     void busyChanged();
-    void isRefreshingChanged();
     void joinCodeChanged();
     void teamChanged();
     // An action or a refresh has run to its end, whatever its outcome (also
@@ -107,11 +104,9 @@ private:
     QCoro::Task<> runAction(QCoro::Task<TeamResponse> call, Outcomes outcomes);
     QCoro::Task<> runRefresh();
     void setRunning(int running);
-    void setRefreshing(bool refreshing);
 
     QPointer<AppState> m_state;
     int m_running = 0; // actions in flight; "移除" may overlap another action
-    bool m_isRefreshing = false;
     QString m_joinCode;
 };
 

@@ -1,8 +1,6 @@
 #include "UploadController.h"
 
-#include "library/CategoryOptions.h"
-#include "library/GallerySearch.h"
-#include "records/DateFormatters.h"
+#include "features/gallery/ReleaseWhenIdle.h"
 #include "records/Text.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
@@ -14,40 +12,8 @@ using namespace Qt::StringLiterals;
 
 UploadController::UploadController(AppState *state, QObject *parent)
     : QObject(parent)
-    , m_state(state)
-    , m_album(gallery::kUncategorisedFilter)
-    , m_albumOptions{gallery::kUncategorisedFilter}
-    , m_purchaseDate(QDate::currentDate()) {
+    , m_state(state) {
     connect(&m_drafts, &UploadDraftModel::countChanged, this, &UploadController::canUploadChanged);
-}
-
-void UploadController::setAlbum(const QString &album) {
-    if (m_album == album)
-        return;
-    m_album = album;
-    emit albumChanged();
-}
-
-void UploadController::setPurchaseDate(QDate date) {
-    if (!date.isValid() || m_purchaseDate == date)
-        return;
-    m_purchaseDate = date;
-    emit purchaseDateChanged();
-}
-
-QString UploadController::dateText() const {
-    return dates::ymd().format(m_purchaseDate);
-}
-
-void UploadController::pickDate(int year, int month, int day) {
-    setPurchaseDate(QDate(year, month, day));
-}
-
-void UploadController::setNote(const QString &note) {
-    if (m_note == note)
-        return;
-    m_note = note;
-    emit noteChanged();
 }
 
 void UploadController::setUploading(bool uploading) {
@@ -70,15 +36,7 @@ void UploadController::setInitialDrafts(QList<UploadDraftItem> drafts) {
 }
 
 void UploadController::refreshAlbumOptions() {
-    m_albumOptions = categoryOptions(m_state ? m_state->uniqueAlbums() : QStringList{});
-    emit albumOptionsChanged();
-}
-
-void UploadController::createCategory(const QString &name) {
-    const qsizetype before = m_albumOptions.size();
-    setAlbum(addCategory(m_albumOptions, name, m_album));
-    if (m_albumOptions.size() != before)
-        emit albumOptionsChanged();
+    m_details.refreshAlbumOptions(m_state ? m_state->uniqueAlbums() : QStringList{});
 }
 
 void UploadController::removeDraft(const QString &id) {
@@ -93,18 +51,29 @@ void UploadController::appendMore(const QList<QUrl> &files) {
 QCoro::Task<> UploadController::appendMoreTask(QList<QUrl> files) {
     // Numbers continue from the count at the start; each draft appears as
     // soon as it is ready.
+    if (!m_state)
+        co_return;
     const int start = m_drafts.count();
     QPointer<UploadController> self(this);
+    QPointer<AppState> state = m_state;
+    const quint64 session = state->sessionGeneration();
     const qsizetype count = std::min<qsizetype>(files.size(), kMaxPickedImages);
     for (qsizetype p = 0; p < count; ++p) {
         QList<QUrl> single;
         single.append(files[p]);
-        QList<UploadDraftItem> one = co_await importPickedImages(single, int(start + p + 1));
-        if (!self)
+        const auto one = co_await attempt(importPickedImages(single, int(start + p + 1)));
+        // Drafts of a session that has ended go nowhere.
+        if (!self || !state || state->sessionGeneration() != session)
             co_return;
-        for (const UploadDraftItem &draft : one)
-            m_drafts.append(draft);
+        if (one.ok()) {
+            for (const UploadDraftItem &draft : *one.value)
+                m_drafts.append(draft);
+        }
     }
+}
+
+void UploadController::release() {
+    releaseWhenIdle(this, &UploadController::isUploading, &UploadController::isUploadingChanged);
 }
 
 void UploadController::uploadAll() {
@@ -119,13 +88,22 @@ QCoro::Task<> UploadController::uploadAllTask() {
     QPointer<UploadController> self(this);
     QPointer<AppState> state = m_state;
     const quint64 session = state->sessionGeneration();
-    const auto sessionGone = [&] { return !state || state->sessionGeneration() != session; };
+    // After each wait: true when this controller is gone or the session ended
+    // (then the run stops, its busy flag down, and writes nothing back).
+    const auto ended = [&] {
+        if (!self)
+            return true;
+        if (state && state->sessionGeneration() == session)
+            return false;
+        setUploading(false);
+        return true;
+    };
     const QString token = *state->token();
     setUploading(true);
 
-    const QString date = dates::ymd().format(m_purchaseDate);
-    const QString album = text::trimmed(categoryToSend(m_album));
-    const QString note = text::trimmed(m_note);
+    const QString date = m_details.dateToSend();
+    const QString album = m_details.albumToSend();
+    const QString note = m_details.noteToSend();
     // The run works on the drafts as they were when it started.
     const QList<UploadDraftItem> batch = m_drafts.drafts();
 
@@ -143,12 +121,8 @@ QCoro::Task<> UploadController::uploadAllTask() {
         const QString filename = u"photo-"_s + QString::number(i) + u".jpg"_s;
         const auto result =
             co_await attempt(state->client().uploadPhoto(token, draft.jpegData, filename, fields));
-        if (!self)
+        if (ended())
             co_return;
-        if (sessionGone()) {
-            setUploading(false);
-            co_return;
-        }
         if (!result.ok()) {
             failure = result.error;
             break;
@@ -170,20 +144,12 @@ QCoro::Task<> UploadController::uploadAllTask() {
         for (const QString &id : sent)
             m_drafts.removeId(id);
     }
-    co_await state->loadPhotos();
-    if (!self)
+    co_await attempt(state->loadPhotos());
+    if (ended())
         co_return;
-    if (sessionGone()) {
-        setUploading(false);
+    co_await attempt(state->loadStorage());
+    if (ended())
         co_return;
-    }
-    co_await state->loadStorage();
-    if (!self)
-        co_return;
-    if (sessionGone()) {
-        setUploading(false);
-        co_return;
-    }
     const QString stored = u"已上传 "_s + QString::number(sent.size()) + u" 张照片"_s;
     if (complete) {
         state->showToast(stored);

@@ -3,12 +3,15 @@
 #include "platform/PhotoImport.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillory {
 
 // The drafts of an upload batch, in order. Titles are editable in place.
 class UploadDraftModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("held by UploadController")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

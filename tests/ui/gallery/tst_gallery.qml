@@ -9,7 +9,7 @@ Item {
     height: 844
 
     Component { id: galleryComponent; GalleryView { anchors.fill: parent } }
-    Component { id: uploadComponent; UploadSheetView {} }
+    Component { id: uploadComponent; UploadSheet {} }
 
     function photos(n) {
         const list = []
@@ -193,7 +193,7 @@ Item {
     }
 
     TestCase {
-        name: "UploadSheetView"
+        name: "UploadSheet"
         when: windowShown
 
         function test_uploadButton_data() {

@@ -12,7 +12,7 @@ Item {
     height: 844
 
     Component { id: galleryComponent; GalleryView { anchors.fill: parent } }
-    Component { id: uploadComponent; UploadSheetView {} }
+    Component { id: uploadComponent; UploadSheet {} }
     Component { id: pickerComponent; PhotoPickerSheet {} }
 
     TestCase {
@@ -65,9 +65,56 @@ Item {
             tryVerify(() => wheels.opened)
             mouseClick(Sheets.find(this, wheels, "dateDoneButton"))
             tryVerify(() => !wheels.visible)
-            compare(sheet.controller.dateText, data.text)
+            compare(sheet.controller.details.dateText, data.text)
             compare(findChild(field, "dateLabel").text, data.label)
             sheet.close()
+        }
+
+        // One details form in both sheets: "+ 新建" adds and chooses a
+        // category, the note reaches the details, and each sheet keeps its
+        // own order and texts.
+        function test_detailsForm_data() {
+            return [
+                { tag: "edit", sheet: "edit", dateFirst: false, notePlaceholder: "备注",
+                  categoryPlaceholder: "例如：首尔 10 月" },
+                { tag: "upload", sheet: "upload", dateFirst: true,
+                  notePlaceholder: "店铺名、金额或用途（选填）", categoryPlaceholder: "例如：小票、证件、作品" }
+            ]
+        }
+        function test_detailsForm(data) {
+            let sheet
+            if (data.sheet === "edit") {
+                const view = createTemporaryObject(galleryComponent, host)
+                view.editPhoto("p1")
+                sheet = Sheets.find(this, view, "editSheet")
+            } else {
+                sheet = createTemporaryObject(uploadComponent, host, { controller: GalleryFixture.makeUpload(1) })
+                sheet.open()
+            }
+            tryVerify(() => Sheets.atRest(sheet))
+            const details = sheet.controller.details
+            const form = Sheets.find(this, sheet, "detailsForm")
+            const date = Sheets.find(this, form, "datePicker")
+            const category = Sheets.find(this, form, "categoryPicker")
+            compare(date.mapToItem(form, 0, 0).y < category.mapToItem(form, 0, 0).y, data.dateFirst)
+            const note = Sheets.find(this, form, "noteField")
+            compare(note.placeholderText, data.notePlaceholder)
+
+            mouseClick(Sheets.find(this, form, "newCategoryButton"))
+            const alert = Sheets.find(this, form, "newCategoryAlert")
+            tryVerify(() => alert.opened)
+            compare(alert.placeholder, data.categoryPlaceholder)
+            alert.fieldText = "  证件  "
+            alert.confirmed()
+            alert.close()
+            compare(details.album, "证件")
+            verify(details.albumOptions.indexOf("证件") >= 0)
+            compare(Sheets.find(this, form, "categoryValue").text, "证件")
+
+            note.text = "午餐"
+            compare(details.note, "午餐")
+            sheet.close()
+            tryVerify(() => !sheet.visible)
         }
 
         function test_uploadCancelDisabledWhileUploading() {

@@ -145,7 +145,7 @@ Item {
 
         function test_busyDisablesTheActionsButNotCopyOrRemove() {
             const view = show(ownTeam())
-            tryCompare(view.controller, "isRefreshing", false)
+            tryCompare(AppState, "isRefreshing", false)
             findChild(findChild(view, "request-7"), "approveButton").clicked()
             verify(view.busy)
             for (const name of ["resetCodeButton", "joinButton"])

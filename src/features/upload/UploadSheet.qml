@@ -108,45 +108,14 @@ Sheet {
                 }
             }
 
-            ListSection {
+            PhotoDetailsForm {
+                objectName: "detailsForm"
                 header: "归类信息（选填）"
-                ListRow {
-                    StyledText { text: "日期"; Layout.fillWidth: true }
-                    DateField {
-                        dateText: sheet.controller ? sheet.controller.dateText : ""
-                        onPicked: (year, month, day) => sheet.controller.pickDate(year, month, day)
-                    }
-                }
-                CategoryRow {
-                    options: sheet.controller ? sheet.controller.albumOptions : []
-                    current: sheet.controller ? sheet.controller.album : ""
-                    newCategoryPlaceholder: "例如：小票、证件、作品"
-                    onPicked: album => sheet.controller.album = album
-                    onCreated: name => sheet.controller.createCategory(name)
-                }
-                ListRow {
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 6
-                        StyledText { text: "备注" }
-                        TextArea {
-                            objectName: "noteField"
-                            Layout.fillWidth: true
-                            Layout.minimumHeight: 2 * 24 + 8
-                            Layout.maximumHeight: 4 * 24 + 8
-                            placeholderText: "店铺名、金额或用途（选填）"
-                            placeholderTextColor: Theme.tertiaryLabel
-                            color: Theme.label
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.size("body")
-                            wrapMode: TextEdit.Wrap
-                            leftPadding: 0; rightPadding: 0
-                            background: Item {}
-                            text: sheet.controller ? sheet.controller.note : ""
-                            onTextChanged: if (sheet.controller && text !== sheet.controller.note) sheet.controller.note = text
-                        }
-                    }
-                }
+                details: sheet.controller ? sheet.controller.details : null
+                dateFirst: true
+                newCategoryPlaceholder: "例如：小票、证件、作品"
+                noteLabel: "备注"
+                notePlaceholder: "店铺名、金额或用途（选填）"
             }
         }
     }
