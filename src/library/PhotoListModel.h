@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GallerySearch.h"
 #include "records/PhotoRecords.h"
 
 #include <QAbstractListModel>
@@ -9,6 +10,9 @@ namespace quillory {
 // The member's photos as a list model, in the service's order. A reload
 // replaces the list; removing photos removes their rows, a block per run of
 // neighbouring rows, in one pass over the list (or one reset when most go).
+// It also holds the photos' search keys (made on demand, or handed in with a
+// list read on a worker thread) and keeps them in step with the rows, so a
+// gallery that follows it never copies the records.
 class PhotoListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -47,7 +51,10 @@ public:
     // The list as a whole; not to be read from a handler of the row signals
     // of removeIds (the view reads rows through data()).
     const QList<PhotoItem> &photos() const { return m_photos; }
-    void setPhotos(QList<PhotoItem> photos);
+    // `keys`, when given, must have been built from exactly these photos.
+    void setPhotos(QList<PhotoItem> photos, std::optional<gallery::SearchIndex> keys = {});
+    // The photos' search keys and date order, built here when not handed in.
+    const gallery::SearchIndex &searchIndex() const;
     // Removes the rows of these ids; true when any was there.
     bool removeIds(const QSet<QString> &ids);
     int indexOf(const QString &id) const;
@@ -60,8 +67,13 @@ signals:
 
 private:
     const PhotoItem &rowAt(qsizetype row) const;
+    // Drops the search keys of the rows marked in `leaves` (the list's rows
+    // before a removal).
+    void dropKeys(const QList<bool> &leaves);
 
     QList<PhotoItem> m_photos;
+    mutable gallery::SearchIndex m_index;
+    mutable bool m_indexed = false;
     // While removeIds compacts the list: rows [0, m_kept) are placed, rows
     // from m_gapEnd on are still to be looked at.
     bool m_compacting = false;
