@@ -14,8 +14,9 @@ void GalleryModel::setSource(PhotoListModel *photos) {
         disconnect(m_photos, nullptr, this, nullptr);
     m_photos = photos;
     if (m_photos)
-        connect(m_photos, &PhotoListModel::photosChanged, this, &GalleryModel::onSourceChanged);
-    onSourceChanged();
+        connect(m_photos, &PhotoListModel::photosChanged, this, [this] { onSourceChanged(true); });
+    // The rows came from another list (or none): compare by id.
+    onSourceChanged(false);
 }
 
 namespace {
@@ -66,10 +67,28 @@ const QList<PhotoItem> &GalleryModel::source() const {
     return m_photos ? m_photos->photos() : noPhotos();
 }
 
-void GalleryModel::onSourceChanged() {
+void GalleryModel::onSourceChanged(bool followed) {
     const QList<PhotoItem> &after = source();
-    bool onlyRemoved = false;
-    const QList<qsizetype> map = followIds(m_ids, after, &onlyRemoved);
+    // Where each photo of the rows' list went. After a removal the store says
+    // which rows went, and the photos that stay are unchanged; otherwise the
+    // ids are compared.
+    const QList<qsizetype> *removedRows =
+        followed && m_photos ? m_photos->lastRemovedRows() : nullptr;
+    const bool removal = removedRows && m_ids.size() == after.size() + removedRows->size();
+    bool onlyRemoved = removal;
+    QList<qsizetype> map;
+    if (removal) {
+        map.resize(m_ids.size());
+        qsizetype next = 0;
+        qsizetype k = 0;
+        for (qsizetype i = 0; i < map.size(); ++i) {
+            const bool gone = k < removedRows->size() && (*removedRows)[k] == i;
+            k += gone ? 1 : 0;
+            map[i] = gone ? -1 : next++;
+        }
+    } else {
+        map = followIds(m_ids, after, &onlyRemoved);
+    }
 
     // The new snapshot of ids and fingerprints. After removals (the common
     // case) the ids are compacted in place.
@@ -84,17 +103,26 @@ void GalleryModel::onSourceChanged() {
         for (const PhotoItem &p : after)
             m_ids.append(p.id);
     }
-    QList<size_t> oldPrints = std::exchange(m_prints, {});
-    if (m_photos) {
-        const QList<gallery::PreparedPhoto> &prepared = m_photos->searchIndex().prepared;
-        m_prints.resize(prepared.size());
-        for (qsizetype j = 0; j < prepared.size(); ++j)
-            m_prints[j] = prepared[j].fingerprint;
+    QList<size_t> oldPrints;
+    if (removal) {
+        for (qsizetype i = 0; i < map.size(); ++i)
+            if (map[i] >= 0)
+                m_prints[map[i]] = m_prints[i];
+        m_prints.resize(after.size());
+    } else {
+        oldPrints = std::exchange(m_prints, {});
+        if (m_photos) {
+            const QList<gallery::PreparedPhoto> &prepared = m_photos->searchIndex().prepared;
+            m_prints.resize(prepared.size());
+            for (qsizetype j = 0; j < prepared.size(); ++j)
+                m_prints[j] = prepared[j].fingerprint;
+        }
     }
 
     emit sourceChanged();
     emit chipsChanged();
-    refilter(Cause::Store, &oldPrints, &map);
+    // No photo that stays changed after a removal: nothing to compare.
+    refilter(Cause::Store, removal ? nullptr : &oldPrints, &map);
 }
 
 void GalleryModel::refilter(Cause cause, const QList<size_t> *oldPrints,

@@ -78,7 +78,8 @@ signals:
 
 private:
     QVariantList albumChipList() const;
-    void onSourceChanged();
+    // `followed`: the rows were made from the store's list before this change.
+    void onSourceChanged(bool followed);
     // Why the rows change: a filter change may restart the grid at the top,
     // a change of the store's list keeps it where it is.
     enum class Cause { Filters, Store };

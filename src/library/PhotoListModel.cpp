@@ -85,6 +85,8 @@ void PhotoListModel::setPhotos(QList<PhotoItem> photos, std::optional<gallery::S
     m_indexed = keys && keys->prepared.size() == m_photos.size() &&
                 keys->dateOrder.size() == m_photos.size();
     m_index = m_indexed ? std::move(*keys) : gallery::SearchIndex{};
+    m_lastRemoved.clear();
+    m_lastWasRemoval = false;
     endResetModel();
     if (countChanges)
         emit countChanged();
@@ -119,6 +121,12 @@ bool PhotoListModel::removeIds(const QSet<QString> &ids) {
     }
     if (removed == 0)
         return false;
+    m_lastRemoved.clear();
+    m_lastRemoved.reserve(removed);
+    for (qsizetype i = 0; i < leaves.size(); ++i)
+        if (leaves[i])
+            m_lastRemoved.append(i);
+    m_lastWasRemoval = true;
     constexpr int kManyBlocks = 8;
     if (removed > m_photos.size() - removed && blocks > kManyBlocks) {
         // Most rows go, from many places: one reset is cheaper for a view.

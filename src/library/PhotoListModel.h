@@ -55,6 +55,12 @@ public:
     void setPhotos(QList<PhotoItem> photos, std::optional<gallery::SearchIndex> keys = {});
     // The photos' search keys and date order, built here when not handed in.
     const gallery::SearchIndex &searchIndex() const;
+    // For a follower that keeps its own picture of the rows: after a removal,
+    // the rows it removed (numbered as before it, ascending), so the follower
+    // need not compare ids; after any other change, null.
+    const QList<qsizetype> *lastRemovedRows() const {
+        return m_lastWasRemoval ? &m_lastRemoved : nullptr;
+    }
     // Removes the rows of these ids; true when any was there.
     bool removeIds(const QSet<QString> &ids);
     int indexOf(const QString &id) const;
@@ -74,6 +80,8 @@ private:
     QList<PhotoItem> m_photos;
     mutable gallery::SearchIndex m_index;
     mutable bool m_indexed = false;
+    QList<qsizetype> m_lastRemoved;
+    bool m_lastWasRemoval = false;
     // While removeIds compacts the list: rows [0, m_kept) are placed, rows
     // from m_gapEnd on are still to be looked at.
     bool m_compacting = false;

@@ -274,6 +274,26 @@ private slots:
                 QVERIFY(model.isSelected(id));
     }
 
+    // A gallery moved to another list shows that list, even when the other
+    // list's last change was a removal whose sizes match the rows it had.
+    void gallerySwitchesLists() {
+        PhotoListModel first;
+        first.setPhotos(photos(u"abcdef"_s));
+        PhotoListModel second;
+        second.setPhotos(photos(u"uvwxyz"_s));
+        second.removeIds({u"z"_s});
+        GalleryModel model;
+        model.setSource(&first);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Mirror mirror(&model);
+        model.setSource(&second);
+        QCOMPARE(expectedRows(model.filteredPhotos()), expectedRows(photos(u"uvwxy"_s)));
+        QCOMPARE(mirror.rows(), expectedRows(photos(u"uvwxy"_s)));
+        second.removeIds({u"v"_s, u"x"_s});
+        QCOMPARE(mirror.rows(), expectedRows(photos(u"uwy"_s)));
+    }
+
     void storeRemovesByBlocks_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("removed");
