@@ -28,11 +28,11 @@ Sheet {
     onVisibleChanged: if (visible) shownOnce = true
 
     Loader {
-        anchors.fill: parent
+        // The loader sizes what it makes to itself.
+        anchors { fill: parent; margins: 20; topMargin: 16 }
         active: sheet.shownOnce
         sourceComponent: Component {
             ColumnLayout {
-                anchors { fill: parent; margins: 20; topMargin: 16 }
                 spacing: 14
                 Icon {
                     Layout.alignment: Qt.AlignHCenter
