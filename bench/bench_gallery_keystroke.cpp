@@ -119,9 +119,18 @@ int main(int argc, char *argv[]) {
     const int step = std::max(1, photos / 500);
     for (int i = step / 2; i < photos && doomed.size() < 500; i += step)
         doomed.insert(library[i].id);
+    // After a reload the store's list is its own (the reply that brought it
+    // is gone): the bench hands it an unshared copy, or the first removal
+    // would time the copy of `library` instead.
+    auto ownCopy = [&] {
+        QList<PhotoItem> own = library;
+        own.detach();
+        return own;
+    };
     Figures remove;
     for (int round = 0; round < rounds; ++round) {
-        state.setPhotos(library);
+        state.setPhotos(ownCopy());
+        state.photoModel()->searchIndex(); // made with the list, as a reload does
         remove.ms.append(timed([&] { state.removePhotos(doomed); }));
         if (gallery.count() != photos - doomed.size())
             qFatal("the gallery did not follow the deletion");
@@ -130,7 +139,7 @@ int main(int argc, char *argv[]) {
     Figures storeOnly;
     for (int round = 0; round < rounds; ++round) {
         PhotoListModel list;
-        list.setPhotos(library);
+        list.setPhotos(ownCopy());
         storeOnly.ms.append(timed([&] { list.removeIds(doomed); }));
     }
     storeOnly.report("delete 500 scattered (store list only)", photos);

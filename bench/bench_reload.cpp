@@ -1,8 +1,13 @@
 // The common reload with the gallery attached, as the member's pull to
 // refresh runs it: five loads against the reference service holding N photos
 // with Chinese titles, albums and notes, until the gallery shows the list.
-// The service answers from its own thread, so what the timer below sees is
-// only the app's own work on its UI thread.
+// The service answers from its own thread. Besides the wall time (which
+// counts the service's work and, on a shared machine, other processes), the
+// CPU time of the app's threads (the process less the service thread) and of
+// the service are reported, and the UI thread's stalls twice: as the longest
+// wall-clock gap between two 1 ms timer ticks, and as the longest stretch of
+// the UI thread's own CPU time between two ticks (which preemption by other
+// processes does not lengthen).
 //
 // Run: bench_reload [photos] [rounds]
 #include "ChineseLibrary.h"
@@ -26,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <pthread.h>
 
 using namespace quillory;
 using namespace Qt::StringLiterals;
@@ -53,6 +60,7 @@ public:
 
     QString baseUrl;
     QSemaphore ready;
+    clockid_t cpuClock = CLOCK_THREAD_CPUTIME_ID; // this thread's, once ready
 
 protected:
     void run() override {
@@ -68,6 +76,7 @@ protected:
                                                                   QString(), QString()});
         seed(memberId);
         baseUrl = service.baseUrl();
+        pthread_getcpuclockid(pthread_self(), &cpuClock);
         ready.release();
         exec();
     }
@@ -116,35 +125,52 @@ private:
     int m_photos;
 };
 
-// The longest time the UI thread went without running its timers.
+qint64 clockNs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest time the UI thread went without running its timers, on the wall
+// clock and on its own CPU clock.
 class StallWatch final {
 public:
     StallWatch() {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     }
     void start() {
         m_clock.start();
         m_last = 0;
         m_longest = 0;
+        m_lastCpu = clockNs(CLOCK_THREAD_CPUTIME_ID);
+        m_longestCpu = 0;
         m_timer.start();
     }
-    double stop() {
+    void stop() {
         m_timer.stop();
-        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
-        return m_longest / 1e6;
+        tick();
     }
+    double longestMs() const { return m_longest / 1e6; }
+    double longestCpuMs() const { return m_longestCpu / 1e6; }
 
 private:
+    void tick() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        const qint64 cpu = clockNs(CLOCK_THREAD_CPUTIME_ID);
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
+        m_lastCpu = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longestCpu = 0;
 };
 
 double median(QList<double> values) {
@@ -176,16 +202,26 @@ int main(int argc, char *argv[]) {
     gallery.setSource(state.photoModel());
 
     QList<double> times;
+    QList<double> appCpu;
+    QList<double> serviceCpu;
     QList<double> stalls;
+    QList<double> cpuStalls;
     StallWatch watch;
     for (int i = 0; i < rounds; ++i) {
         state.setPhotos({}); // every round loads the whole list anew
         watch.start();
         QElapsedTimer clock;
         clock.start();
+        const qint64 process0 = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+        const qint64 service0 = clockNs(service.cpuClock);
         const auto reload = waitForOutcome(state.refreshAll());
         times.append(clock.nsecsElapsed() / 1e6);
-        stalls.append(watch.stop());
+        const double serviceMs = (clockNs(service.cpuClock) - service0) / 1e6;
+        serviceCpu.append(serviceMs);
+        appCpu.append((clockNs(CLOCK_PROCESS_CPUTIME_ID) - process0) / 1e6 - serviceMs);
+        watch.stop();
+        stalls.append(watch.longestMs());
+        cpuStalls.append(watch.longestCpuMs());
         if (!reload.ok() || gallery.count() != photos)
             qFatal("the reload did not bring every photo to the gallery");
     }
@@ -194,8 +230,14 @@ int main(int argc, char *argv[]) {
                 "%.2f ms per 1000 photos\n",
                 photos, t, *std::min_element(times.begin(), times.end()),
                 *std::max_element(times.begin(), times.end()), rounds, t * 1000.0 / photos);
+    std::printf("reload CPU, app threads,  %6d photos: median %8.1f ms; service thread: median "
+                "%.1f ms\n",
+                photos, median(appCpu), median(serviceCpu));
     std::printf("longest UI-thread stall, %6d photos: median %8.1f ms (max %.1f)\n", photos,
                 median(stalls), *std::max_element(stalls.begin(), stalls.end()));
+    std::printf("longest UI-thread stall in its own CPU time, %6d photos: median %8.1f ms (max "
+                "%.1f)\n",
+                photos, median(cpuStalls), *std::max_element(cpuStalls.begin(), cpuStalls.end()));
 
     service.quit();
     service.wait();

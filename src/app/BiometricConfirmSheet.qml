@@ -22,35 +22,46 @@ Sheet {
     closePolicy: Popup.NoAutoClose
     onDismissed: if (BiometricPrompt.pending) BiometricPrompt.respond(false)
 
-    ColumnLayout {
+    // Made when the prompt first opens: most starts never show it, and its
+    // icon and texts would otherwise hold up the app's first frame.
+    property bool shownOnce: false
+    onVisibleChanged: if (visible) shownOnce = true
+
+    Loader {
+        // The loader sizes what it makes to itself.
         anchors { fill: parent; margins: 20; topMargin: 16 }
-        spacing: 14
-        Icon {
-            Layout.alignment: Qt.AlignHCenter
-            symbol: "faceid"
-            size: 48
-            color: Theme.brandAccent
-        }
-        StyledText {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: BiometricPrompt.reason
-            textStyle: "headline"
-        }
-        Item { Layout.fillHeight: true }
-        AppButton {
-            objectName: "biometricConfirmButton"
-            Layout.fillWidth: true
-            text: "确认"
-            onClicked: BiometricPrompt.respond(true)
-        }
-        AppButton {
-            objectName: "biometricCancelButton"
-            Layout.fillWidth: true
-            kind: "bordered"
-            text: "取消"
-            onClicked: BiometricPrompt.respond(false)
+        active: sheet.shownOnce
+        sourceComponent: Component {
+            ColumnLayout {
+                spacing: 14
+                Icon {
+                    Layout.alignment: Qt.AlignHCenter
+                    symbol: "faceid"
+                    size: 48
+                    color: Theme.brandAccent
+                }
+                StyledText {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: BiometricPrompt.reason
+                    textStyle: "headline"
+                }
+                Item { Layout.fillHeight: true }
+                AppButton {
+                    objectName: "biometricConfirmButton"
+                    Layout.fillWidth: true
+                    text: "确认"
+                    onClicked: BiometricPrompt.respond(true)
+                }
+                AppButton {
+                    objectName: "biometricCancelButton"
+                    Layout.fillWidth: true
+                    kind: "bordered"
+                    text: "取消"
+                    onClicked: BiometricPrompt.respond(false)
+                }
+            }
         }
     }
 }

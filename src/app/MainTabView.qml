@@ -4,12 +4,15 @@ import QtQuick.Layouts
 import Quillory
 
 // The signed-in screen: the gallery and the profile as tabs. The tab bar
-// hides while a screen is pushed over either tab's first page.
+// hides while a screen is pushed over either tab's first page. The profile
+// tab is made on its first visit (and then kept, with its pushed pages).
 Item {
     id: main
     objectName: "mainTabs"
     property int selectedTab: 0
     readonly property int pendingRequests: AppState.team ? AppState.team.pendingRequestCount : 0
+    property bool profileVisited: selectedTab === 1
+    onSelectedTabChanged: if (selectedTab === 1) profileVisited = true
 
     StackLayout {
         id: pages
@@ -20,9 +23,10 @@ Item {
             id: galleryStack
             initialItem: GalleryView {}
         }
-        NavigationStack {
-            id: profileStack
-            initialItem: ProfileView {}
+        Loader {
+            id: profileTab
+            active: main.profileVisited
+            source: "ProfileTab.qml"
         }
     }
 
@@ -30,7 +34,7 @@ Item {
         id: tabBar
         objectName: "tabBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        visible: main.selectedTab === 1 ? profileStack.atRoot : galleryStack.atRoot
+        visible: main.selectedTab === 1 ? !profileTab.item || profileTab.item.atRoot : galleryStack.atRoot
         currentIndex: main.selectedTab
         onCurrentIndexChanged: main.selectedTab = currentIndex
         tabs: [

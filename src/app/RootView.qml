@@ -5,6 +5,9 @@ import Quillory
 
 // Chooses the screen: the restore indicator, then the sign-in screen or the
 // tabs. The toast and the biometric confirmation sit above all of them.
+// The sign-in screen and the tabs are named by file, not by type, so that
+// neither is loaded (with everything it uses) before it is first shown: the
+// first frame waits only for the restore indicator.
 Item {
     id: root
     property real topSafeArea: 0
@@ -25,28 +28,19 @@ Item {
         id: content
         objectName: "rootContent"
         anchors.fill: parent
-        sourceComponent: root.screen === 0 ? restoring : root.screen === 1 ? login : tabs
+        source: root.screen === 1 ? "LoginView.qml" : root.screen === 2 ? "MainTabView.qml" : ""
     }
 
-    Component {
-        id: restoring
-        Rectangle {
-            objectName: "restoreIndicator"
-            color: Theme.groupedBackground
-            Spinner {
-                anchors.centerIn: parent
-                width: 28
-                height: 28
-            }
+    Rectangle {
+        objectName: "restoreIndicator"
+        anchors.fill: parent
+        visible: root.screen === 0
+        color: Theme.groupedBackground
+        Spinner {
+            anchors.centerIn: parent
+            width: 28
+            height: 28
         }
-    }
-    Component {
-        id: login
-        LoginView {}
-    }
-    Component {
-        id: tabs
-        MainTabView {}
     }
 
     BiometricConfirmSheet {}

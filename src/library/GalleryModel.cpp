@@ -14,32 +14,22 @@ void GalleryModel::setSource(PhotoListModel *photos) {
         disconnect(m_photos, nullptr, this, nullptr);
     m_photos = photos;
     if (m_photos)
-        connect(m_photos, &PhotoListModel::photosChanged, this, &GalleryModel::onSourceChanged);
-    onSourceChanged();
+        connect(m_photos, &PhotoListModel::photosChanged, this, [this] { onSourceChanged(true); });
+    // The rows came from another list (or none): compare by id.
+    onSourceChanged(false);
 }
 
 namespace {
 
-// Equal photos; texts shared between the two lists compare by address first.
-bool samePhoto(const PhotoItem &a, const PhotoItem &b) {
-    auto same = [](const QString &x, const QString &y) {
-        return (x.constData() == y.constData() && x.size() == y.size()) || x == y;
-    };
-    return same(a.id, b.id) && same(a.title, b.title) && same(a.album, b.album) &&
-           same(a.star, b.star) && same(a.shop, b.shop) && same(a.purchaseDate, b.purchaseDate) &&
-           same(a.dateShort, b.dateShort) && same(a.note, b.note) && same(a.url, b.url) &&
-           same(a.thumbUrl, b.thumbUrl) && a.sizeBytes == b.sizeBytes && a.createdAt == b.createdAt;
-}
-
-// Where each photo of `before` is in `after` (-1: gone). Removals, the common
-// case, are found by one walk over both lists; anything else by id.
-QList<qsizetype> followIds(const QList<PhotoItem> &before, const QList<PhotoItem> &after,
+// Where each photo of `before` (its ids) is in `after` (-1: gone). Removals,
+// the common case, are found by one walk over both lists; anything else by id.
+QList<qsizetype> followIds(const QList<QString> &before, const QList<PhotoItem> &after,
                            bool *onlyRemoved) {
     QList<qsizetype> map(before.size(), -1);
     qsizetype i = 0;
     bool subsequence = true;
     for (qsizetype j = 0; j < after.size(); ++j) {
-        while (i < before.size() && before[i].id != after[j].id)
+        while (i < before.size() && before[i] != after[j].id)
             ++i;
         if (i == before.size()) {
             subsequence = false;
@@ -57,7 +47,7 @@ QList<qsizetype> followIds(const QList<PhotoItem> &before, const QList<PhotoItem
         index.insert(after[j].id, j); // the first of duplicate ids wins
     QList<bool> taken(after.size(), false);
     for (qsizetype k = 0; k < before.size(); ++k) {
-        const auto it = index.constFind(before[k].id);
+        const auto it = index.constFind(before[k]);
         if (it != index.constEnd() && !taken[*it]) {
             map[k] = *it;
             taken[*it] = true;
@@ -66,93 +56,99 @@ QList<qsizetype> followIds(const QList<PhotoItem> &before, const QList<PhotoItem
     return map;
 }
 
-} // namespace
-
-void GalleryModel::onSourceChanged() {
-    // Read through const references only: the lists are shared with the
-    // store, and a non-const access would copy a whole list.
-    QList<PhotoItem> next = m_photos ? m_photos->photos() : QList<PhotoItem>{};
-    const QList<PhotoItem> &after = next;
-    const QList<PhotoItem> &source = m_source;
-    bool onlyRemoved = false;
-    const QList<qsizetype> map = followIds(m_source, next, &onlyRemoved);
-
-    // Reuse what was prepared for photos that did not change. After removals
-    // (the common case) the prepared list is compacted in place: a fresh one
-    // of 100 000 photos costs more in new memory pages than the work itself.
-    QList<gallery::PreparedPhoto> prepared = std::exchange(m_index.prepared, {});
-    QList<bool> ready(after.size(), false);
-    bool unchanged = true;
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        const qsizetype j = map[i];
-        if (j < 0)
-            continue;
-        if (samePhoto(source[i], after[j])) {
-            ready[j] = true;
-            if (onlyRemoved) {
-                if (j != i) // j < i: a move down
-                    prepared[j] = std::move(prepared[i]);
-                continue;
-            }
-        } else {
-            unchanged = false;
-        }
-    }
-    if (onlyRemoved) {
-        prepared.resize(after.size());
-    } else {
-        QList<gallery::PreparedPhoto> fresh(after.size());
-        for (qsizetype i = 0; i < source.size(); ++i)
-            if (map[i] >= 0 && ready[map[i]])
-                fresh[map[i]] = std::move(prepared[i]);
-        prepared = std::move(fresh);
-    }
-    for (qsizetype j = 0; j < after.size(); ++j)
-        if (!ready[j])
-            prepared[j] = gallery::preparePhoto(after[j]);
-
-    QList<qsizetype> order;
-    if (onlyRemoved && unchanged) {
-        // The date order of what is left is the old order without the gaps.
-        order = std::exchange(m_index.dateOrder, {});
-        qsizetype k = 0;
-        for (const qsizetype i : std::as_const(order))
-            if (map[i] >= 0)
-                order[k++] = map[i];
-        order.resize(k);
-    } else {
-        order = gallery::dateOrder(prepared);
-    }
-
-    const QList<PhotoItem> old = std::exchange(m_source, std::move(next));
-    m_index.prepared = std::move(prepared);
-    m_index.setDateOrder(std::move(order));
-    emit sourceChanged();
-    emit chipsChanged();
-    refilter(Cause::Store, &old, &map);
+const QList<PhotoItem> &noPhotos() {
+    static const QList<PhotoItem> none;
+    return none;
 }
 
-void GalleryModel::refilter(Cause cause, const QList<PhotoItem> *oldSource,
+} // namespace
+
+const QList<PhotoItem> &GalleryModel::source() const {
+    return m_photos ? m_photos->photos() : noPhotos();
+}
+
+void GalleryModel::onSourceChanged(bool followed) {
+    const QList<PhotoItem> &after = source();
+    // Where each photo of the rows' list went. After a removal the store says
+    // which rows went, and the photos that stay are unchanged; otherwise the
+    // ids are compared.
+    const QList<qsizetype> *removedRows =
+        followed && m_photos ? m_photos->lastRemovedRows() : nullptr;
+    const bool removal = removedRows && m_ids.size() == after.size() + removedRows->size();
+    bool onlyRemoved = removal;
+    QList<qsizetype> map;
+    if (removal) {
+        map.resize(m_ids.size());
+        qsizetype next = 0;
+        qsizetype k = 0;
+        for (qsizetype i = 0; i < map.size(); ++i) {
+            const bool gone = k < removedRows->size() && (*removedRows)[k] == i;
+            k += gone ? 1 : 0;
+            map[i] = gone ? -1 : next++;
+        }
+    } else {
+        map = followIds(m_ids, after, &onlyRemoved);
+    }
+
+    // The new snapshot of ids and fingerprints. After removals (the common
+    // case) the ids are compacted in place.
+    if (onlyRemoved) {
+        for (qsizetype i = 0; i < map.size(); ++i)
+            if (map[i] >= 0 && map[i] != i) // map[i] < i: a move down
+                m_ids[map[i]] = std::move(m_ids[i]);
+        m_ids.resize(after.size());
+    } else {
+        m_ids.clear();
+        m_ids.reserve(after.size());
+        for (const PhotoItem &p : after)
+            m_ids.append(p.id);
+    }
+    QList<size_t> oldPrints;
+    if (removal) {
+        for (qsizetype i = 0; i < map.size(); ++i)
+            if (map[i] >= 0)
+                m_prints[map[i]] = m_prints[i];
+        m_prints.resize(after.size());
+    } else {
+        oldPrints = std::exchange(m_prints, {});
+        if (m_photos) {
+            const QList<gallery::PreparedPhoto> &prepared = m_photos->searchIndex().prepared;
+            m_prints.resize(prepared.size());
+            for (qsizetype j = 0; j < prepared.size(); ++j)
+                m_prints[j] = prepared[j].fingerprint;
+        }
+    }
+
+    emit sourceChanged();
+    emit chipsChanged();
+    // No photo that stays changed after a removal: nothing to compare.
+    refilter(Cause::Store, removal ? nullptr : &oldPrints, &map);
+}
+
+void GalleryModel::refilter(Cause cause, const QList<size_t> *oldPrints,
                             const QList<qsizetype> *oldToNew) {
-    applyRows(gallery::filteredRows(m_source, m_index, m_filters), cause, oldSource, oldToNew);
+    const QList<qsizetype> next =
+        m_photos ? gallery::filteredRows(m_photos->photos(), m_photos->searchIndex(), m_filters)
+                 : QList<qsizetype>{};
+    applyRows(next, cause, oldPrints, oldToNew);
     emit selectionChanged(); // "all selected" depends on the filtered list
 }
 
-// Moves the rows to `next` (indices into m_source) in one pass over both
-// lists. When the store's list changed, the current rows index `oldSource`
-// and `oldToNew` says where each of its photos went (-1: gone). Rows that stay
-// keep their relative order, or it is a reset; each run of removed or inserted
-// rows is one signal, and each run of rows whose photo changed one dataChanged.
+// Moves the rows to `next` (indices into the store's list) in one pass over
+// both lists. When the store's list changed, the current rows index the old
+// list, `oldToNew` says where each of its photos went (-1: gone) and
+// `oldPrints` holds their fingerprints. Rows that stay keep their relative
+// order, or it is a reset; each run of removed or inserted rows is one
+// signal, and each run of rows whose photo changed one dataChanged.
 void GalleryModel::applyRows(const QList<qsizetype> &next, Cause cause,
-                             const QList<PhotoItem> *oldSource, const QList<qsizetype> *oldToNew) {
-    const QList<PhotoItem> &before = oldSource ? *oldSource : m_source;
-    const QList<PhotoItem> &source = m_source;
+                             const QList<size_t> *oldPrints, const QList<qsizetype> *oldToNew) {
+    const qsizetype sourceSize = source().size();
     auto now = [&](qsizetype oldIndex) { return oldToNew ? (*oldToNew)[oldIndex] : oldIndex; };
     const qsizetype rowsBefore = m_rows.size();
-    QList<qsizetype> nextPos(m_source.size(), -1);
+    QList<qsizetype> nextPos(sourceSize, -1);
     for (qsizetype j = 0; j < next.size(); ++j)
         nextPos[next[j]] = j;
-    QList<bool> shown(m_source.size(), false);
+    QList<bool> shown(sourceSize, false);
     qsizetype kept = 0;
     qsizetype last = -1;
     bool ordered = true;
@@ -192,10 +188,11 @@ void GalleryModel::applyRows(const QList<qsizetype> &next, Cause cause,
         m_rows = next;
         endResetModel();
     } else {
+        const QList<size_t> &newPrints = m_prints;
         const QList<qsizetype> old = std::exchange(m_rows, {});
         m_rows.reserve(next.size());
         m_pendingRows = &old;
-        m_pendingSource = &before;
+        m_pendingMap = oldToNew;
         m_pendingFrom = 0;
         qsizetype changedFrom = -1;
         auto flushChanged = [&] {
@@ -232,7 +229,7 @@ void GalleryModel::applyRows(const QList<qsizetype> &next, Cause cause,
                 j = end;
             } else {
                 // The same photo in both lists (the order was checked above).
-                const bool changed = oldSource && !samePhoto(before[old[i]], source[next[j]]);
+                const bool changed = oldPrints && (*oldPrints)[old[i]] != newPrints[next[j]];
                 if (!changed)
                     flushChanged();
                 m_rows.append(next[j]);
@@ -244,7 +241,7 @@ void GalleryModel::applyRows(const QList<qsizetype> &next, Cause cause,
         }
         flushChanged();
         m_pendingRows = nullptr;
-        m_pendingSource = nullptr;
+        m_pendingMap = nullptr;
         m_pendingFrom = 0;
     }
     if (m_rows.size() != rowsBefore)
@@ -252,16 +249,28 @@ void GalleryModel::applyRows(const QList<qsizetype> &next, Cause cause,
 }
 
 const PhotoItem &GalleryModel::rowAt(qsizetype row) const {
-    if (m_pendingRows && row >= m_rows.size())
-        return m_pendingSource->at(m_pendingRows->at(row - m_rows.size() + m_pendingFrom));
-    return m_source.at(m_rows.at(row));
+    // Between two row signals the old rows not yet passed are read from the
+    // new list; a photo that is leaving reads as empty until its rows go.
+    static const PhotoItem leaving;
+    const QList<PhotoItem> &photos = source();
+    qsizetype at = -1;
+    if (m_pendingRows && row >= m_rows.size()) {
+        at = m_pendingRows->at(row - m_rows.size() + m_pendingFrom);
+        if (m_pendingMap)
+            at = m_pendingMap->at(at);
+    } else {
+        at = m_rows.at(row);
+    }
+    // Bounds too: a handler of the store's own row signals may read the
+    // gallery before it has followed the store.
+    return at >= 0 && at < photos.size() ? photos.at(at) : leaving;
 }
 
 QList<PhotoItem> GalleryModel::filteredPhotos() const {
     QList<PhotoItem> photos;
     photos.reserve(m_rows.size());
-    for (const qsizetype row : m_rows)
-        photos.append(m_source.at(row));
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        photos.append(rowAt(row));
     return photos;
 }
 
@@ -323,11 +332,11 @@ void GalleryModel::resetFilters() {
 }
 
 QStringList GalleryModel::availableMonths() const {
-    return gallery::availableMonths(m_source);
+    return gallery::availableMonths(source());
 }
 
 QList<gallery::AlbumChip> GalleryModel::albumChips() const {
-    return gallery::albumChips(m_source, gallery::uniqueAlbums(m_source));
+    return gallery::albumChips(source(), gallery::uniqueAlbums(source()));
 }
 
 QVariantList GalleryModel::albumChipList() const {
@@ -350,7 +359,7 @@ void GalleryModel::setSelection(QSet<QString> ids) {
     const QSet<QString> changed = (ids - m_selected) + (m_selected - ids);
     m_selected = std::move(ids);
     for (int i = 0; i < m_rows.size(); ++i)
-        if (changed.contains(m_source.at(m_rows.at(i)).id))
+        if (changed.contains(rowAt(i).id))
             emit dataChanged(index(i), index(i), {SelectedRole});
     emit selectionChanged();
 }
@@ -368,8 +377,8 @@ void GalleryModel::toggleSelectAll() {
         return;
     }
     QSet<QString> all;
-    for (const qsizetype row : std::as_const(m_rows))
-        all.insert(m_source.at(row).id);
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        all.insert(rowAt(row).id);
     setSelection(std::move(all));
 }
 

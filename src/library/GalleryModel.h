@@ -78,27 +78,33 @@ signals:
 
 private:
     QVariantList albumChipList() const;
-    void onSourceChanged();
+    // `followed`: the rows were made from the store's list before this change.
+    void onSourceChanged(bool followed);
     // Why the rows change: a filter change may restart the grid at the top,
     // a change of the store's list keeps it where it is.
     enum class Cause { Filters, Store };
-    void refilter(Cause cause, const QList<PhotoItem> *oldSource = nullptr,
+    void refilter(Cause cause, const QList<size_t> *oldPrints = nullptr,
                   const QList<qsizetype> *oldToNew = nullptr);
-    void applyRows(const QList<qsizetype> &next, Cause cause, const QList<PhotoItem> *oldSource,
+    void applyRows(const QList<qsizetype> &next, Cause cause, const QList<size_t> *oldPrints,
                    const QList<qsizetype> *oldToNew);
+    const QList<PhotoItem> &source() const;
     const PhotoItem &rowAt(qsizetype row) const;
     void setSelection(QSet<QString> ids);
 
+    // The gallery reads the records and their search keys from the store's
+    // list and keeps no copy of them (a copy would make the store's next
+    // removal copy all of its records). To tell what changed, it keeps what
+    // its rows were made from: each photo's id and fingerprint.
     QPointer<PhotoListModel> m_photos;
-    QList<PhotoItem> m_source;
-    gallery::SearchIndex m_index;
+    QList<QString> m_ids;
+    QList<size_t> m_prints;
     gallery::Filters m_filters;
-    QList<qsizetype> m_rows; // each row's index in m_source
+    QList<qsizetype> m_rows; // each row's index in the store's list
     // While applyRows works, the rows placed so far are followed by the old
-    // rows from m_pendingFrom on (indices into m_pendingSource): what a view
-    // reading between two signals sees.
+    // rows from m_pendingFrom on, which m_pendingMap says where to find in the
+    // new list (-1: leaving): what a view reading between two signals sees.
     const QList<qsizetype> *m_pendingRows = nullptr;
-    const QList<PhotoItem> *m_pendingSource = nullptr;
+    const QList<qsizetype> *m_pendingMap = nullptr;
     qsizetype m_pendingFrom = 0;
     QSet<QString> m_selected;
 };

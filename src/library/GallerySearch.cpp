@@ -147,6 +147,7 @@ PreparedPhoto preparePhoto(const PhotoItem &p) {
     if (anyFolds)
         out.folded = QList<QString>(std::begin(folded), std::end(folded));
     out.readings.squeeze();
+    out.fingerprint = qHash(p);
     return out;
 }
 

@@ -39,6 +39,10 @@ struct PreparedPhoto {
     quint16 readingsEnd[7] = {};
     quint32 initials[7] = {}; // first letters of every reading of the field
     quint8 wholeChinese = 0;  // bit f: field f is Chinese characters only
+
+    // A hash of the whole record, so a later list can tell a changed photo
+    // from an unchanged one without keeping the old records.
+    size_t fingerprint = 0;
 };
 
 // The heap and inline bytes the second-tier keys add to one photo.

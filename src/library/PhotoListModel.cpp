@@ -78,14 +78,27 @@ QHash<int, QByteArray> PhotoListModel::photoRoleNames() {
     };
 }
 
-void PhotoListModel::setPhotos(QList<PhotoItem> photos) {
+void PhotoListModel::setPhotos(QList<PhotoItem> photos, std::optional<gallery::SearchIndex> keys) {
     const bool countChanges = photos.size() != m_photos.size();
     beginResetModel();
     m_photos = std::move(photos);
+    m_indexed = keys && keys->prepared.size() == m_photos.size() &&
+                keys->dateOrder.size() == m_photos.size();
+    m_index = m_indexed ? std::move(*keys) : gallery::SearchIndex{};
+    m_lastRemoved.clear();
+    m_lastWasRemoval = false;
     endResetModel();
     if (countChanges)
         emit countChanged();
     emit photosChanged();
+}
+
+const gallery::SearchIndex &PhotoListModel::searchIndex() const {
+    if (!m_indexed) {
+        m_index = gallery::buildSearchIndex(m_photos);
+        m_indexed = true;
+    }
+    return m_index;
 }
 
 int PhotoListModel::indexOf(const QString &id) const {
@@ -108,11 +121,18 @@ bool PhotoListModel::removeIds(const QSet<QString> &ids) {
     }
     if (removed == 0)
         return false;
+    m_lastRemoved.clear();
+    m_lastRemoved.reserve(removed);
+    for (qsizetype i = 0; i < leaves.size(); ++i)
+        if (leaves[i])
+            m_lastRemoved.append(i);
+    m_lastWasRemoval = true;
     constexpr int kManyBlocks = 8;
     if (removed > m_photos.size() - removed && blocks > kManyBlocks) {
         // Most rows go, from many places: one reset is cheaper for a view.
         beginResetModel();
         m_photos.removeIf([&](const PhotoItem &p) { return ids.contains(p.id); });
+        dropKeys(leaves);
         endResetModel();
         emit countChanged();
         emit photosChanged();
@@ -142,9 +162,33 @@ bool PhotoListModel::removeIds(const QSet<QString> &ids) {
     }
     m_photos.resize(m_kept);
     m_compacting = false;
+    dropKeys(leaves);
     emit countChanged();
     emit photosChanged();
     return true;
+}
+
+void PhotoListModel::dropKeys(const QList<bool> &leaves) {
+    if (!m_indexed)
+        return;
+    // The keys of what is left, in place, and the date order without the
+    // gaps: the order of the photos that stay does not change.
+    QList<qsizetype> newIndex(leaves.size(), -1);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < leaves.size(); ++i) {
+        if (leaves[i])
+            continue;
+        if (kept != i)
+            m_index.prepared[kept] = std::move(m_index.prepared[i]);
+        newIndex[i] = kept++;
+    }
+    m_index.prepared.resize(kept);
+    QList<qsizetype> order;
+    order.reserve(kept);
+    for (const qsizetype i : std::as_const(m_index.dateOrder))
+        if (newIndex[i] >= 0)
+            order.append(newIndex[i]);
+    m_index.setDateOrder(std::move(order));
 }
 
 const PhotoItem &PhotoListModel::rowAt(qsizetype row) const {

@@ -324,7 +324,9 @@ struct DecodedPhotos {
 
 } // namespace
 
-QCoro::Task<PhotosListResponse> APIClient::fetchPhotos(QString token) {
+QCoro::Task<PhotosListResponse>
+APIClient::fetchPhotos(QString token,
+                       std::function<void(const PhotosListResponse &)> alsoOnWorker) {
     QString path = u"/api/photos"_s;
     std::optional<QJsonObject> noBody;
     const RawReply reply = co_await send(std::move(path), "GET", std::move(token), noBody);
@@ -332,10 +334,12 @@ QCoro::Task<PhotosListResponse> APIClient::fetchPhotos(QString token) {
     // runs on a worker thread, and the records come back to this thread in one
     // piece. Nothing here touches the client, so it may go away meanwhile.
     const ReadContext ctx = readContext();
-    auto decode = [reply, ctx]() {
+    auto decode = [reply, ctx, alsoOnWorker]() {
         DecodedPhotos out;
         try {
             out.value = decideReply<PhotosListResponse>(reply, ctx);
+            if (alsoOnWorker)
+                alsoOnWorker(*out.value);
         } catch (...) {
             out.error = std::current_exception();
         }

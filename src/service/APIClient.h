@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -67,7 +68,10 @@ public:
     QCoro::Task<MeResponse> updateProfile(QString token, QString tenantName);
     QCoro::Task<PasswordChangeResponse> changePassword(QString token, QString currentPassword,
                                                        QString newPassword);
-    QCoro::Task<PhotosListResponse> fetchPhotos(QString token);
+    // The list is read on a worker thread; `alsoOnWorker`, when set, runs there
+    // too, with the list read, for what the caller needs built from it.
+    QCoro::Task<PhotosListResponse>
+    fetchPhotos(QString token, std::function<void(const PhotosListResponse &)> alsoOnWorker = {});
     QCoro::Task<PhotoSingleResponse> updatePhoto(QString token, QString id, QString title,
                                                  QString album, QString purchaseDate, QString note,
                                                  QString star, QString shop);

@@ -66,10 +66,10 @@ void AppState::setTenant(const std::optional<Tenant> &tenant) {
     emit tenantChanged();
 }
 
-void AppState::setPhotos(QList<PhotoItem> photos) {
+void AppState::setPhotos(QList<PhotoItem> photos, std::optional<gallery::SearchIndex> keys) {
     if (m_photos.photos() == photos)
         return;
-    m_photos.setPhotos(std::move(photos));
+    m_photos.setPhotos(std::move(photos), std::move(keys));
     emit photosChanged();
 }
 
@@ -359,10 +359,18 @@ QCoro::Task<> AppState::loadPhotos() {
         co_return;
     const quint64 generation = m_generation;
     setIsLoadingPhotos(true);
-    const auto reply = co_await attempt(client().fetchPhotos(*m_token));
+    // The search keys of thousands of photos take tens of milliseconds to
+    // make: they are made on the worker that reads the list, and arrive with
+    // the records.
+    auto keys = std::make_shared<gallery::SearchIndex>();
+    std::function<void(const PhotosListResponse &)> prepare = [keys](const PhotosListResponse &r) {
+        *keys = gallery::buildSearchIndex(r.photos);
+    };
+    QString token = *m_token;
+    const auto reply = co_await attempt(client().fetchPhotos(std::move(token), std::move(prepare)));
     if (generation == m_generation) {
         if (reply.ok()) {
-            setPhotos(reply.value->photos);
+            setPhotos(reply.value->photos, std::move(*keys));
             if (reply.value->tenant)
                 setTenant(reply.value->tenant);
         } else {

@@ -96,7 +96,8 @@ public:
     void setToken(const OptString &token);
     void setMember(const std::optional<Member> &member);
     void setTenant(const std::optional<Tenant> &tenant);
-    void setPhotos(QList<PhotoItem> photos);
+    // `keys`, when given, were built from exactly these photos (off this thread).
+    void setPhotos(QList<PhotoItem> photos, std::optional<gallery::SearchIndex> keys = {});
     void removePhotos(const QSet<QString> &ids);
     void setWatermarkNames(const QList<WatermarkNameItem> &names);
     void setActiveWatermarkNameId(const OptString &id);

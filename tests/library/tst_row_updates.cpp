@@ -203,6 +203,97 @@ private slots:
         QCOMPARE(mirror.resets, resets);
     }
 
+    // Deleting scattered photos from the store: the gallery keeps exactly the
+    // rows a gallery built afresh on what is left shows, for searches that
+    // read the search keys moved with the photos (text, pinyin initials, the
+    // date order with ties), and the selection of the photos that stay.
+    void deleteKeepsRowsKeysAndSelection_data() {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("search");
+        const QString scattered = u"bdhmqz"_s;
+        const QString most = u"bcefhiklnoqrtuwxz"_s; // one reset in the store
+        for (const QString &removed : {scattered, most, u"a"_s}) {
+            for (const QString &search : {QString(), u"海"_s, u"hb"_s, u"日落 咖啡"_s}) {
+                const QByteArray name = (removed + u" / "_s + search).toUtf8();
+                QTest::newRow(name.constData()) << removed << search;
+            }
+        }
+    }
+    void deleteKeepsRowsKeysAndSelection() {
+        QFETCH(QString, removed);
+        QFETCH(QString, search);
+        const QString titles[] = {u"海边"_s, u"日落"_s, u"咖啡"_s, u"山间小路"_s, u"海边日落"_s};
+        QList<PhotoItem> list;
+        for (const QChar id : u"abcdefghijklmnopqrstuvwxyz"_s) {
+            const int n = id.unicode() - u'a';
+            PhotoItem p = photo(id, titles[n % 5] + u' ' + id);
+            // Pairs share a date, so the date order has ties to keep.
+            p.purchaseDate = u"2026-02-%1"_s.arg(28 - n / 2, 2, 10, QLatin1Char('0'));
+            list.append(p);
+        }
+        ScriptedServer server;
+        StateFixture f(server.baseURL());
+        f.state->setPhotos(list);
+        GalleryModel model;
+        model.setSource(f.state->photoModel());
+        model.setSearchText(search);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Mirror mirror(&model);
+        const QSet<QString> chosen{u"a"_s, u"b"_s, u"e"_s, u"m"_s, u"y"_s};
+        for (const QString &id : chosen)
+            model.toggleSelected(id);
+
+        QSet<QString> doomed;
+        for (const QChar id : removed)
+            doomed.insert(id);
+        f.state->removePhotos(doomed);
+
+        QList<PhotoItem> left = list;
+        left.removeIf([&](const PhotoItem &p) { return doomed.contains(p.id); });
+        PhotoListModel fresh;
+        fresh.setPhotos(left);
+        GalleryModel expected;
+        expected.setSource(&fresh);
+        expected.setSearchText(search);
+        QVERIFY(expected.count() > 0);
+        QCOMPARE(expectedRows(model.filteredPhotos()), expectedRows(expected.filteredPhotos()));
+        QCOMPARE(mirror.rows(), expectedRows(expected.filteredPhotos()));
+        // The same search anew on the compacted keys.
+        model.setSearchText(QString());
+        model.setSearchText(search);
+        QCOMPARE(expectedRows(model.filteredPhotos()), expectedRows(expected.filteredPhotos()));
+
+        for (int row = 0; row < model.count(); ++row) {
+            const QString id = model.index(row).data(PhotoListModel::IdRole).toString();
+            QCOMPARE(model.index(row).data(GalleryModel::SelectedRole).toBool(),
+                     chosen.contains(id));
+        }
+        for (const QString &id : chosen)
+            if (!doomed.contains(id))
+                QVERIFY(model.isSelected(id));
+    }
+
+    // A gallery moved to another list shows that list, even when the other
+    // list's last change was a removal whose sizes match the rows it had.
+    void gallerySwitchesLists() {
+        PhotoListModel first;
+        first.setPhotos(photos(u"abcdef"_s));
+        PhotoListModel second;
+        second.setPhotos(photos(u"uvwxyz"_s));
+        second.removeIds({u"z"_s});
+        GalleryModel model;
+        model.setSource(&first);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Mirror mirror(&model);
+        model.setSource(&second);
+        QCOMPARE(expectedRows(model.filteredPhotos()), expectedRows(photos(u"uvwxy"_s)));
+        QCOMPARE(mirror.rows(), expectedRows(photos(u"uvwxy"_s)));
+        second.removeIds({u"v"_s, u"x"_s});
+        QCOMPARE(mirror.rows(), expectedRows(photos(u"uwy"_s)));
+    }
+
     void storeRemovesByBlocks_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("removed");

@@ -10,9 +10,13 @@ Item {
     readonly property bool shown: message !== ""
     // The text stays while the capsule leaves.
     property string shownText
+    // The text item is made with the first toast: an overlay that never
+    // showed one draws no text (so the first frame needs no fonts).
+    property bool hadText: false
 
     anchors.fill: parent
     z: 999
+    onShownTextChanged: if (shownText !== "") hadText = true
     onMessageChanged: if (message !== "") shownText = message
     Component.onCompleted: shownText = message
 
@@ -23,8 +27,8 @@ Item {
         y: overlay.shown ? overlay.topSafeArea + 12 : -height
         opacity: overlay.shown ? 1 : 0
         visible: opacity > 0
-        width: Math.min(toastText.implicitWidth + 32, overlay.width - 40)
-        height: toastText.implicitHeight + 20
+        width: Math.min(toastText.width + 32, overlay.width - 40)
+        height: toastText.height + 20
         radius: height / 2
         color: Qt.rgba(0, 0, 0, 0.82)
         Accessible.role: Accessible.AlertMessage
@@ -33,17 +37,22 @@ Item {
         Behavior on y { NumberAnimation { duration: Theme.quick; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: Theme.quick; easing.type: Easing.InOutQuad } }
 
-        StyledText {
+        Loader {
             id: toastText
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, overlay.width - 72)
-            text: overlay.shownText
-            textStyle: "subheadline"
-            weight: Font.Medium
-            color: "white"
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            elide: Text.ElideNone
+            active: overlay.hadText
+            sourceComponent: Component {
+                StyledText {
+                    width: Math.min(implicitWidth, overlay.width - 72)
+                    text: overlay.shownText
+                    textStyle: "subheadline"
+                    weight: Font.Medium
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideNone
+                }
+            }
         }
     }
 }

@@ -72,6 +72,11 @@ Item {
                 // Cancelled first: the screen goes idle with the platform's words.
                 mouseClick(button)
                 tryVerify(() => Sheets.atRest(prompt), 2000, "prompt " + round + " not shown")
+                // What the prompt shows (made when it first opens) keeps its margins.
+                const confirm = Sheets.find(this, prompt, "biometricConfirmButton")
+                const left = confirm.mapToItem(prompt.contentItem, 0, 0).x
+                verify(left >= 19 && left + confirm.width <= prompt.contentItem.width - 19,
+                       "confirm button at " + left + ", " + confirm.width + " wide")
                 mouseClick(Sheets.find(this, prompt, "biometricCancelButton"))
                 tryVerify(() => !prompt.visible)
                 tryVerify(() => !screenOf(root).controller.isSubmitting)
