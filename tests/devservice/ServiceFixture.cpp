@@ -1,12 +1,12 @@
 #include "ServiceFixture.h"
 
+#include "ImageBytes.h"
+
 #include "devservice/Accounts.h"
 #include "devservice/Context.h"
 
-#include <QBuffer>
 #include <QEventLoop>
 #include <QImage>
-#include <QImageWriter>
 #include <QJsonDocument>
 #include <QLinearGradient>
 #include <QNetworkAccessManager>
@@ -147,13 +147,7 @@ QByteArray makeJpeg(int width, int height, int quality) {
     gradient.setColorAt(1, QColor(0xF0, 0xC0, 0x40));
     painter.fillRect(image.rect(), gradient);
     painter.end();
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.write(image);
-    return out;
+    return testimages::encoded(image, "jpeg", quality);
 }
 
 } // namespace quillory::test

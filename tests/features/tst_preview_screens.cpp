@@ -1,6 +1,7 @@
 // The preview screen's and the batch save's actions: against the reference
 // service for the real flows, against scripted servers for what the service
 // never does (a foreign photo address, an undecodable body, a refusal).
+#include "ImageBytes.h"
 #include "ServiceFixture.h"
 #include "features/gallery/PhotoEditController.h"
 #include "features/preview/BatchExportController.h"
@@ -8,12 +9,10 @@
 #include "service/ScriptedServer.h"
 #include "state/AppState.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,22 +81,6 @@ struct Library {
     State app;
 };
 
-// A JPEG that asks to be turned a quarter clockwise (EXIF orientation 6), as
-// a phone held upright writes it.
-QByteArray withOrientation6(const QByteArray &jpeg) {
-    QByteArray tiff("MM\0*\0\0\0\x08", 8);
-    tiff += QByteArray("\0\x01", 2);                              // one entry
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12); // Orientation = 6
-    tiff += QByteArray(4, '\0');                                  // no next directory
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xFF\xE1", 2);
-    const int length = int(payload.size()) + 2;
-    segment += char(length >> 8);
-    segment += char(length & 0xFF);
-    segment += payload;
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
-
 // The libjpeg quality whose luminance table is closest to the file's first
 // quantisation table; -1 without one.
 int estimatedJpegQuality(const QByteArray &jpeg) {
@@ -160,11 +143,7 @@ PhotoItem photoAt(const QString &id, const QString &url, const QString &thumbUrl
 QByteArray pngBytes(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(QColor(40, 90, 160));
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return out;
+    return testimages::encoded(image, "png");
 }
 
 } // namespace
@@ -220,7 +199,7 @@ private slots:
     // JPEG at quality 92, three colour channels, no EXIF block left.
     void saveStoresTheWatermarkedJpeg() {
         LibraryFolder folder;
-        Library lib({withOrientation6(makeJpeg(4000, 3000))});
+        Library lib({testimages::withOrientation(makeJpeg(4000, 3000), 6)});
         PhotoPreviewController preview;
         preview.setAppState(&lib.state());
         preview.openFrom(lib.state().photoModel(), lib.state().photos().first().id);

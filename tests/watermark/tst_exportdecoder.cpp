@@ -1,8 +1,8 @@
+#include "ImageBytes.h"
 #include "watermark/ExportDecoder.h"
 #include "watermark/ExportError.h"
 
 #include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 #include <QTest>
 
@@ -21,32 +21,10 @@ QImage quadrantImage(QSize size, QImage::Format format = QImage::Format_RGB32) {
 }
 
 QByteArray encode(const QImage &image, const char *format) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    writer.write(image);
-    return data;
+    return testimages::encoded(image, format, 95);
 }
 
-// An EXIF block holding only the orientation tag, inserted after SOI.
-QByteArray withOrientation(QByteArray jpeg, int orientation) {
-    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);
-    tiff += QByteArray("\x00\x01", 2);                         // one entry
-    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // orientation, SHORT, 1
-    tiff += char(0);
-    tiff += char(orientation);
-    tiff += QByteArray(6, '\0'); // value padding, no next IFD
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray app1("\xFF\xE1", 2);
-    app1 += char(length >> 8);
-    app1 += char(length & 0xff);
-    app1 += payload;
-    jpeg.insert(2, app1);
-    return jpeg;
-}
+using testimages::withOrientation;
 
 bool isRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;

@@ -5,6 +5,7 @@
 // earlier path is kept here as the reference, so the comparison needs no
 // stored output.
 
+#include "ImageBytes.h"
 #include "platform/JpegWriter.h"
 #include "watermark/ExportDecoder.h"
 #include "watermark/LargeImage.h"
@@ -13,7 +14,6 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
@@ -109,13 +109,7 @@ QImage previousDecode(const QByteArray &data) {
 }
 
 QByteArray previousEncode(const QImage &image) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(kExportJpegQuality);
-    writer.write(image);
-    return data;
+    return testimages::encoded(image, "jpeg", kExportJpegQuality);
 }
 
 // ---- fixtures -------------------------------------------------------------------
@@ -173,33 +167,6 @@ QImage scene(QSize size) {
     return image;
 }
 
-QByteArray jpegOf(const QImage &image, int quality) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.write(image);
-    return data;
-}
-
-// An EXIF block holding only the orientation tag, inserted after SOI.
-QByteArray withOrientation(QByteArray jpeg, int orientation) {
-    QByteArray tiff("II\x2A\x00\x08\x00\x00\x00", 8);
-    tiff += QByteArray("\x01\x00", 2);                         // one entry
-    tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8); // orientation, SHORT, 1
-    tiff += char(orientation);
-    tiff += QByteArray(7, '\0'); // value padding, no next IFD
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray app1("\xFF\xE1", 2);
-    app1 += char(length >> 8);
-    app1 += char(length & 0xff);
-    app1 += payload;
-    jpeg.insert(2, app1);
-    return jpeg;
-}
-
 double psnr(const QImage &a, const QImage &b) {
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
@@ -240,7 +207,9 @@ private slots:
         QFETCH(QSize, source);
         QFETCH(int, orientation);
         QFETCH(QSize, output);
-        const QByteArray input = withOrientation(jpegOf(scene(source), 90), orientation);
+        const QByteArray input =
+            testimages::withOrientation(testimages::encoded(scene(source), "jpeg", 90), orientation,
+                                        testimages::ByteOrder::Little);
         WatermarkSettings style;
         style.opacity = 0.4;
         const QString title = u"青檀影像"_s;

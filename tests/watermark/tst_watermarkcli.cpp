@@ -1,4 +1,5 @@
-#include <QBuffer>
+#include "ImageBytes.h"
+
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -68,21 +69,10 @@ private slots:
         QTest::addColumn<QString>("size");
         QImage photo(3000, 2000, QImage::Format_RGB32);
         photo.fill(QColor(90, 110, 130));
-        const auto encoded = [&](const char *format) {
-            QByteArray data;
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter(&buffer, format).write(photo);
-            return data;
-        };
-        // EXIF orientation 6 (turned right), inserted after SOI.
-        const QByteArray exif("\xFF\xE1\x00\x22"
-                              "Exif\x00\x00MM\x00\x2A\x00\x00\x00\x08\x00\x01"
-                              "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00",
-                              36);
-        QTest::newRow("jpeg") << encoded("jpeg") << u"2400x1600"_s;
-        QTest::newRow("jpeg turned right") << encoded("jpeg").insert(2, exif) << u"1600x2400"_s;
-        QTest::newRow("png") << encoded("png") << u"2400x1600"_s;
+        QTest::newRow("jpeg") << testimages::encoded(photo) << u"2400x1600"_s;
+        QTest::newRow("jpeg turned right")
+            << testimages::withOrientation(testimages::encoded(photo), 6) << u"1600x2400"_s;
+        QTest::newRow("png") << testimages::encoded(photo, "png") << u"2400x1600"_s;
     }
     void writesEveryKindOfInput() {
         QFETCH(QByteArray, data);
