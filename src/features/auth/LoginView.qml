@@ -125,6 +125,8 @@ Rectangle {
                                 }
                                 controller.account = text
                             }
+                            // Return moves on to the password, as a phone's "next" key does.
+                            onAccepted: passwordField.forceActiveFocus()
                         }
                     }
                     Rectangle {
@@ -149,6 +151,8 @@ Rectangle {
                             text: controller.password
                             Accessible.name: "登录密码"
                             onTextEdited: controller.password = text
+                            // Return signs in when the button would.
+                            onAccepted: if (controller.canSubmit) controller.submitLogin()
                         }
                         AbstractButton {
                             objectName: "eyeButton"

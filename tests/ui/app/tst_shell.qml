@@ -59,6 +59,27 @@ Item {
             compare(AppState.isSignedIn, false)
         }
 
+        // Return in the account field moves to the password; Return there signs in.
+        function test_returnKeySignsIn() {
+            const root = createTemporaryObject(rootComponent, host)
+            tryVerify(() => !AppState.isRestoringSession)
+            tryCompare(screenOf(root), "objectName", "loginView")
+            const account = findChild(screenOf(root), "accountField")
+            const passwordField = findChild(screenOf(root), "passwordField")
+            account.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Return)
+            verify(passwordField.activeFocus)
+            // Nothing to send yet: Return on an empty password does nothing.
+            keyClick(Qt.Key_Return)
+            compare(AppState.isSignedIn, false)
+            compare(screenOf(root).objectName, "loginView")
+            screenOf(root).controller.account = "alice"
+            screenOf(root).controller.password = password
+            keyClick(Qt.Key_Return)
+            tryVerify(() => screenOf(root).objectName === "mainTabs", 5000, AppState.toastMessage)
+        }
+
         function test_biometricSignInTwice() {
             ScreenFixture.saveCredential("saved_app_account", "ALICE")
             ScreenFixture.saveCredential("saved_app_password", password)
