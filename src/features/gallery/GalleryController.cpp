@@ -8,14 +8,6 @@ namespace quillory {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool sameSession(const QPointer<AppState> &state, quint64 session) {
-    return state && state->sessionGeneration() == session;
-}
-
-} // namespace
-
 GalleryController::GalleryController(QObject *parent)
     : QObject(parent) {}
 
@@ -90,7 +82,7 @@ QCoro::Task<> GalleryController::deleteSinglePhotoTask(QString id) {
     const quint64 session = state->sessionGeneration();
     const QString token = *state->token();
     const auto result = co_await attempt(state->client().deletePhoto(token, id));
-    if (!sameSession(state, session))
+    if (!AppState::sameSession(state, session))
         co_return;
     if (!result.ok()) {
         state->handleError(result.error, u"删除失败"_s);
@@ -116,7 +108,7 @@ QCoro::Task<> GalleryController::deleteSelectedPhotosTask() {
         const auto result = co_await attempt(state->client().deletePhoto(token, id));
         if (!self)
             co_return;
-        if (!sameSession(state, session)) {
+        if (!AppState::sameSession(state, session)) {
             setBatchDeleting(false);
             co_return;
         }
@@ -148,7 +140,7 @@ QCoro::Task<> GalleryController::loadPickedPhotosTask(QList<QUrl> files) {
     const quint64 session = state->sessionGeneration();
     auto drafts = co_await attempt(importPickedImages(std::move(files), 1));
     // Pictures picked in a session that has ended open no sheet in the next.
-    if (!self || !sameSession(state, session) || !drafts.ok() || drafts.value->isEmpty())
+    if (!self || !AppState::sameSession(state, session) || !drafts.ok() || drafts.value->isEmpty())
         co_return; // nothing usable was picked: nothing to show
     m_pendingDrafts = std::move(*drafts.value);
     emit uploadDraftsReady();

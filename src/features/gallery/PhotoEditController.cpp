@@ -68,7 +68,7 @@ QCoro::Task<> PhotoEditController::saveTask() {
     const auto ended = [&] {
         if (!self)
             return true;
-        if (state && state->sessionGeneration() == session)
+        if (AppState::sameSession(state, session))
             return false;
         setSaving(false);
         return true;

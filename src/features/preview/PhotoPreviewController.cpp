@@ -68,10 +68,6 @@ EncodedShare encodeShare(const QImage &image, const QString &folder, const QStri
     return out;
 }
 
-bool sameSession(const QPointer<AppState> &state, quint64 generation) {
-    return state && state->sessionGeneration() == generation;
-}
-
 QCoro::Task<> runSelectWatermark(QPointer<AppState> state, WatermarkNameItem item) {
     if (state)
         co_await state->selectWatermarkName(std::move(item));
@@ -255,7 +251,7 @@ QCoro::Task<> PhotoPreviewController::saveWatermarkedPhotoTask() {
     const auto result = co_await attempt(photoexport::saveWatermarked(state, photo, settings));
     if (self)
         self->setExporting(false);
-    if (!sameSession(state, generation))
+    if (!AppState::sameSession(state, generation))
         co_return;
     if (result.ok()) {
         state->showToast(u"水印图已保存到相册"_s);
@@ -300,7 +296,7 @@ QCoro::Task<> PhotoPreviewController::prepareShareTask() {
     if (!self)
         co_return;
     setExporting(false);
-    if (!sameSession(state, generation))
+    if (!AppState::sameSession(state, generation))
         co_return;
     if (error) {
         try {
@@ -394,7 +390,7 @@ QCoro::Task<> PhotoPreviewController::persistSettingsTask() {
     state->setWatermarkSettings(normalized);
     const QString token = *state->token();
     const auto result = co_await attempt(state->client().saveWatermarkSettings(token, normalized));
-    if (!sameSession(state, generation))
+    if (!AppState::sameSession(state, generation))
         co_return;
     if (result.ok())
         state->showToast(u"水印样式已保存"_s);
@@ -416,7 +412,7 @@ QCoro::Task<> PhotoPreviewController::deleteCurrentTask() {
     const QString token = *state->token();
     const QString id = photo->id;
     const auto result = co_await attempt(state->client().deletePhoto(token, id));
-    if (!sameSession(state, generation))
+    if (!AppState::sameSession(state, generation))
         co_return;
     if (!result.ok()) {
         state->handleError(result.error, u"删除失败"_s);
@@ -424,7 +420,7 @@ QCoro::Task<> PhotoPreviewController::deleteCurrentTask() {
     }
     state->removePhotos({id});
     co_await state->loadStorage();
-    if (!sameSession(state, generation))
+    if (!AppState::sameSession(state, generation))
         co_return;
     state->showToast(u"已删除"_s);
     if (self)

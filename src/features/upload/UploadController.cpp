@@ -93,7 +93,7 @@ QCoro::Task<> UploadController::uploadAllTask() {
     const auto ended = [&] {
         if (!self)
             return true;
-        if (state && state->sessionGeneration() == session)
+        if (AppState::sameSession(state, session))
             return false;
         setUploading(false);
         return true;

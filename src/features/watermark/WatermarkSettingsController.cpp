@@ -203,7 +203,7 @@ QCoro::Task<> WatermarkSettingsController::runAdd(QString name) {
     const QString token = *state->token();
     setIsAdding(true);
     const auto reply = co_await attempt(state->client().addWatermarkName(token, name));
-    if (state && state->sessionGeneration() == generation) {
+    if (AppState::sameSession(state, generation)) {
         if (reply.ok()) {
             state->setWatermarkNames(reply.value->names);
             if (reply.value->activeId)
@@ -248,7 +248,7 @@ QCoro::Task<> WatermarkSettingsController::runSetDefault(QString id) {
     const std::optional<bool> makeDefault = true;
     const auto reply =
         co_await attempt(state->client().updateWatermarkName(token, id, noName, makeDefault));
-    if (state && state->sessionGeneration() == generation) {
+    if (AppState::sameSession(state, generation)) {
         if (reply.ok()) {
             state->setWatermarkNames(reply.value->names);
             state->setActiveWatermarkNameId(reply.value->activeId ? reply.value->activeId
@@ -274,7 +274,7 @@ QCoro::Task<> WatermarkSettingsController::runDelete(QString id) {
     const quint64 generation = state->sessionGeneration();
     const QString token = *state->token();
     const auto reply = co_await attempt(state->client().deleteWatermarkName(token, id));
-    if (state && state->sessionGeneration() == generation) {
+    if (AppState::sameSession(state, generation)) {
         if (reply.ok()) {
             state->setWatermarkNames(reply.value->names);
             state->setActiveWatermarkNameId(activeIdAfterDelete(*reply.value));
@@ -305,7 +305,7 @@ QCoro::Task<> WatermarkSettingsController::runRename(QString id, QString name) {
     const std::optional<bool> keepDefault;
     const auto reply =
         co_await attempt(state->client().updateWatermarkName(token, id, newName, keepDefault));
-    if (state && state->sessionGeneration() == generation) {
+    if (AppState::sameSession(state, generation)) {
         if (reply.ok()) {
             // The active name stays as it is.
             state->setWatermarkNames(reply.value->names);
