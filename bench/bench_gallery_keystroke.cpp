@@ -7,6 +7,7 @@
 #include "ChineseLibrary.h"
 #include "library/GalleryModel.h"
 #include "library/GallerySearch.h"
+#include "platform/BiometricAuthenticator.h"
 #include "service/APIClient.h"
 #include "state/AppState.h"
 
@@ -23,12 +24,6 @@ using namespace quillory;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoBiometrics final : public BiometricAuthenticator {
-public:
-    bool canEvaluate() const override { return false; }
-    QCoro::Task<BiometricResult> evaluate(QString) override { co_return BiometricResult{}; }
-};
 
 struct Figures {
     QList<double> ms;
@@ -64,7 +59,7 @@ int main(int argc, char *argv[]) {
     KeychainStore keychain(std::make_shared<MemoryCredentialBackend>());
     QTemporaryDir dir;
     Preferences preferences(dir.filePath(u"prefs.ini"_s));
-    NoBiometrics biometrics;
+    NoBiometricAuthenticator biometrics;
     AppState state({&client, &keychain, &preferences, &biometrics});
     const QList<PhotoItem> library = bench::chineseLibrary(photos);
     state.setPhotos(library);

@@ -15,6 +15,7 @@
 #include "devservice/Context.h"
 #include "devservice/DevService.h"
 #include "library/GalleryModel.h"
+#include "platform/BiometricAuthenticator.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
 #include "state/AppState.h"
@@ -43,12 +44,6 @@ namespace {
 QString notNull(const QString &text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
-
-class NoBiometrics final : public BiometricAuthenticator {
-public:
-    bool canEvaluate() const override { return false; }
-    QCoro::Task<BiometricResult> evaluate(QString) override { co_return BiometricResult{}; }
-};
 
 // The reference service on a thread of its own, seeded with `photos` rows
 // straight into its database (uploading them would measure the upload).
@@ -193,7 +188,7 @@ int main(int argc, char *argv[]) {
     APIClient client(service.baseUrl);
     KeychainStore keychain(std::make_shared<MemoryCredentialBackend>());
     Preferences preferences(dir.filePath(u"prefs.ini"_s));
-    NoBiometrics biometrics;
+    NoBiometricAuthenticator biometrics;
     AppState state({&client, &keychain, &preferences, &biometrics});
     const auto login = waitForOutcome(state.login(u"BENCH"_s, u"bench-pass-1"_s));
     if (!login.ok())

@@ -3,6 +3,7 @@
 #include "features/gallery/GalleryController.h"
 #include "features/gallery/PhotoEditController.h"
 #include "features/upload/UploadController.h"
+#include "platform/BiometricAuthenticator.h"
 #include "service/Outcome.h"
 #include "state/AppState.h"
 
@@ -20,12 +21,6 @@ using namespace quillory::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoBiometrics final : public BiometricAuthenticator {
-public:
-    bool canEvaluate() const override { return false; }
-    QCoro::Task<BiometricResult> evaluate(QString) override { co_return BiometricResult{}; }
-};
 
 // A signed-in member with a few photos of the fixture's service.
 struct Library {
@@ -48,7 +43,7 @@ struct Library {
     APIClient client;
     KeychainStore keychain;
     Preferences preferences;
-    NoBiometrics biometrics;
+    NoBiometricAuthenticator biometrics;
     AppState state;
 };
 
@@ -399,7 +394,7 @@ private slots:
         auto backend = std::make_shared<GatedBackend>();
         KeychainStore keychain(backend);
         Preferences preferences(dir.filePath(u"prefs.ini"_s));
-        NoBiometrics biometrics;
+        NoBiometricAuthenticator biometrics;
         AppState state(AppStateDeps{&client, &keychain, &preferences, &biometrics});
 
         // What the gallery sees once the tabs have appeared and the event

@@ -6,6 +6,7 @@
 #include "features/gallery/PhotoEditController.h"
 #include "features/preview/BatchExportController.h"
 #include "features/preview/PhotoPreviewController.h"
+#include "platform/BiometricAuthenticator.h"
 #include "service/ScriptedServer.h"
 #include "state/AppState.h"
 
@@ -22,12 +23,6 @@ using namespace quillory::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoBiometrics final : public BiometricAuthenticator {
-public:
-    bool canEvaluate() const override { return false; }
-    QCoro::Task<BiometricResult> evaluate(QString) override { co_return BiometricResult{}; }
-};
 
 // The photo library folder of one test.
 struct LibraryFolder {
@@ -56,7 +51,7 @@ struct State {
     APIClient client;
     KeychainStore keychain;
     Preferences preferences;
-    NoBiometrics biometrics;
+    NoBiometricAuthenticator biometrics;
     AppState state;
 };
 
