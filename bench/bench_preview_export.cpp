@@ -10,6 +10,7 @@
 
 #include "AppStateSingleton.h"
 #include "QmlModule.h"
+#include "ServiceProcess.h"
 #include "features/preview/PhotoPreviewController.h"
 #include "service/APIClient.h"
 #include "service/Outcome.h"
@@ -64,24 +65,6 @@ QByteArray cameraJpeg() {
     writer.setQuality(92);
     writer.write(image);
     return out;
-}
-
-struct Service {
-    QProcess process;
-    QString baseUrl;
-};
-
-bool startService(Service &s, const QString &program, const QString &dataDir) {
-    s.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    s.process.start(
-        program, {u"serve"_s, u"--data"_s, dataDir, u"--listen"_s, u"127.0.0.1:0"_s, u"--quiet"_s});
-    if (!s.process.waitForStarted(10'000))
-        return false;
-    while (!s.process.canReadLine())
-        if (!s.process.waitForReadyRead(30'000))
-            return false;
-    s.baseUrl = QString::fromUtf8(s.process.readLine()).trimmed();
-    return s.baseUrl.startsWith(u"http://"_s);
 }
 
 // Watches the UI thread: frames of an animated window and turns of the
@@ -156,18 +139,12 @@ int main(int argc, char **argv) {
     const QString library = dir.filePath(u"library"_s);
     qputenv("QUILLORY_PHOTO_LIBRARY", library.toUtf8());
     const QString password = u"bench-pass-1"_s;
-    {
-        QProcess add;
-        add.start(program, {u"add-account"_s, u"--data"_s, dir.filePath(u"service"_s), u"BENCH"_s});
-        add.write(password.toUtf8() + '\n');
-        add.closeWriteChannel();
-        if (!add.waitForFinished(60'000) || add.exitCode() != 0) {
-            std::fprintf(stderr, "add-account failed\n");
-            return 1;
-        }
+    if (!bench::addAccount(program, dir.filePath(u"service"_s), u"BENCH"_s, password)) {
+        std::fprintf(stderr, "add-account failed\n");
+        return 1;
     }
-    Service service;
-    if (!startService(service, program, dir.filePath(u"service"_s))) {
+    bench::ServiceProcess service;
+    if (!bench::startService(service, program, dir.filePath(u"service"_s))) {
         std::fprintf(stderr, "service did not start\n");
         return 1;
     }

@@ -10,6 +10,7 @@
 //   bench_devservice_load [--clients 8] [--seconds 20] [--flooders 4]
 //                         [--half-open 1070] [--service PATH]
 
+#include "ServiceProcess.h"
 #include "service/APIClient.h"
 
 #include <QBuffer>
@@ -225,24 +226,6 @@ QCoro::Task<> runAll(std::vector<QCoro::Task<>> tasks) {
         co_await std::move(t);
 }
 
-struct Service {
-    QProcess process;
-    QString baseUrl;
-};
-
-bool startService(Service &s, const QString &program, const QString &dataDir) {
-    s.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    s.process.start(program, {u"serve"_s, u"--data"_s, dataDir, u"--listen"_s, u"127.0.0.1:0"_s,
-                              u"--quiet"_s, u"--quota-mb"_s, u"4096"_s});
-    if (!s.process.waitForStarted(10'000))
-        return false;
-    while (!s.process.canReadLine())
-        if (!s.process.waitForReadyRead(30'000))
-            return false;
-    s.baseUrl = QString::fromUtf8(s.process.readLine()).trimmed();
-    return s.baseUrl.startsWith(u"http://"_s);
-}
-
 QString percentile(std::vector<double> v, double q) {
     if (v.empty())
         return u"-"_s;
@@ -284,18 +267,12 @@ int main(int argc, char **argv) {
 
     QTemporaryDir dir;
     const QString password = u"load-pass-1"_s;
-    {
-        QProcess add;
-        add.start(program, {u"add-account"_s, u"--data"_s, dir.path(), u"LOAD"_s});
-        add.write(password.toUtf8() + '\n');
-        add.closeWriteChannel();
-        if (!add.waitForFinished(60'000) || add.exitCode() != 0) {
-            std::fprintf(stderr, "add-account failed\n");
-            return 1;
-        }
+    if (!bench::addAccount(program, dir.path(), u"LOAD"_s, password)) {
+        std::fprintf(stderr, "add-account failed\n");
+        return 1;
     }
-    Service service;
-    if (!startService(service, program, dir.path())) {
+    bench::ServiceProcess service;
+    if (!bench::startService(service, program, dir.path(), {u"--quota-mb"_s, u"4096"_s})) {
         std::fprintf(stderr, "service did not start\n");
         return 1;
     }
@@ -384,8 +361,8 @@ int main(int argc, char **argv) {
     apis.clear();
     service.process.kill();
     service.process.waitForFinished(10'000);
-    Service again;
-    if (!startService(again, program, dir.path())) {
+    bench::ServiceProcess again;
+    if (!bench::startService(again, program, dir.path(), {u"--quota-mb"_s, u"4096"_s})) {
         std::fprintf(stderr, "service did not restart\n");
         return 1;
     }
