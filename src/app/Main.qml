@@ -1,9 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quillory
 
-// The one window: phone-sized on a desktop, resizable.
-ApplicationWindow {
+// The one window: phone-sized on a desktop, resizable. Its first frame shows
+// only what the shell shows while the session is restored (the background and
+// a spinner); the shell, and the controls library that its screens need, load
+// once that frame is on screen, and only then does the restore start.
+Window {
     id: window
     width: 390
     height: 844
@@ -12,8 +14,6 @@ ApplicationWindow {
     visible: true
     title: "青檀集"
     color: Theme.groupedBackground
-    font.family: Theme.fontFamily
-    font.pixelSize: Theme.size("body")
     palette.highlight: Theme.brandAccent
     palette.button: Theme.brandAccent
     palette.buttonText: "white"
@@ -23,7 +23,24 @@ ApplicationWindow {
     palette.text: Theme.label
     palette.placeholderText: Theme.tertiaryLabel
 
-    RootView {
+    FirstFrame {
+        id: firstFrame
+        window: window
+    }
+
+    Spinner {
+        anchors.centerIn: parent
+        width: 28
+        height: 28
+        visible: shell.status !== Loader.Ready
+    }
+
+    Loader {
+        id: shell
+        objectName: "shell"
         anchors.fill: parent
+        focus: true
+        active: firstFrame.shown
+        source: "RootView.qml"
     }
 }

@@ -64,6 +64,7 @@ int QuilloryApp::run() {
     if (parser.isSet(scheme))
         Appearance::forceScheme(parser.value(scheme));
 
+    // Every control's font: Theme's family at its "body" size.
     QFont font(u"Noto Sans CJK SC"_s);
     font.setPixelSize(17);
     QGuiApplication::setFont(font);

@@ -12,6 +12,7 @@ Item {
     height: 844
 
     Component { id: rootComponent; RootView { anchors.fill: parent } }
+    Component { id: windowComponent; Main {} }
     Component { id: securityComponent; AccountSecurityView { anchors.fill: parent } }
 
     TestCase {
@@ -57,6 +58,21 @@ Item {
             compare(findChild(screenOf(root), "passwordField").text, "")
             mouseClick(findChild(screenOf(root), "signInButton"))
             compare(AppState.isSignedIn, false)
+        }
+
+        // The window's first frame shows only the spinner; the shell, and with
+        // it the restore, comes once that frame is on screen. A window that
+        // never draws gets its shell and restore all the same.
+        function test_windowLoadsShellAfterFirstFrame_data() {
+            return [{ tag: "shown", visible: true }, { tag: "never drawn", visible: false }]
+        }
+        function test_windowLoadsShellAfterFirstFrame(data) {
+            const window = createTemporaryObject(windowComponent, host, { visible: data.visible })
+            const shell = findChild(window.contentItem, "shell")
+            verify(!shell.active)
+            tryCompare(shell, "status", Loader.Ready, 5000)
+            tryVerify(() => screenOf(shell.item) && screenOf(shell.item).objectName === "loginView")
+            compare(window.visible, data.visible)
         }
 
         // Return in the account field moves to the password; Return there signs in.
