@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <cstring>
+#include <memory>
+
 namespace quillory {
 
 int PhotoListModel::rowCount(const QModelIndex &parent) const {
@@ -138,28 +141,38 @@ bool PhotoListModel::removeIds(const QSet<QString> &ids) {
         emit photosChanged();
         return true;
     }
-    // One pass from the front: the rows kept so far are moved down over the
-    // gap, and each run of removed rows widens the gap with one signal. A view
-    // reading between signals sees rows [0, m_kept) then [m_gapEnd, size).
+    // One pass from the front. Photos are relocatable (see PhotoRecords.h), so
+    // each run of rows that stays moves down over the gap as bytes, and each
+    // run that goes is destroyed in place, widening the gap, with one signal.
+    // A view reading between signals sees rows [0, m_kept) then
+    // [m_gapEnd, size); the cells in between hold no photo.
     m_compacting = true;
     m_kept = 0;
     m_gapEnd = 0;
     const qsizetype size = m_photos.size();
+    PhotoItem *const cells = m_photos.data();
     while (m_gapEnd < size) {
-        if (!leaves[m_gapEnd]) {
+        qsizetype end = m_gapEnd;
+        while (end < size && !leaves[end])
+            ++end;
+        if (end > m_gapEnd) {
             if (m_kept != m_gapEnd)
-                m_photos[m_kept] = std::move(m_photos[m_gapEnd]);
-            ++m_kept;
-            ++m_gapEnd;
+                std::memmove(static_cast<void *>(cells + m_kept), cells + m_gapEnd,
+                             size_t(end - m_gapEnd) * sizeof(PhotoItem));
+            m_kept += end - m_gapEnd;
+            m_gapEnd = end;
             continue;
         }
-        qsizetype end = m_gapEnd;
         while (end < size && leaves[end])
             ++end;
         beginRemoveRows({}, int(m_kept), int(m_kept + end - m_gapEnd) - 1);
+        std::destroy(cells + m_gapEnd, cells + end);
         m_gapEnd = end;
         endRemoveRows();
     }
+    // The list still counts the emptied cells at its end: fill them with
+    // empty photos for it to drop.
+    std::uninitialized_default_construct(cells + m_kept, cells + size);
     m_photos.resize(m_kept);
     m_compacting = false;
     dropKeys(leaves);
