@@ -135,6 +135,7 @@ int main(int argc, char *argv[]) {
     for (int round = 0; round < rounds; ++round) {
         PhotoListModel list;
         list.setPhotos(ownCopy());
+        list.searchIndex(); // made with the list, as a reload does
         storeOnly.ms.append(timed([&] { list.removeIds(doomed); }));
     }
     storeOnly.report("delete 500 scattered (store list only)", photos);

@@ -356,10 +356,17 @@ void SearchIndex::setDateOrder(QList<qsizetype> order) {
         dateRank[dateOrder[k]] = k;
 }
 
+size_t idHash(const QString &id) {
+    return qHash(id, 0);
+}
+
 SearchIndex buildSearchIndex(const QList<PhotoItem> &photos) {
     SearchIndex index;
     index.prepared = preparePhotos(photos);
     index.setDateOrder(dateOrder(index.prepared));
+    index.idHashes.reserve(photos.size());
+    for (const PhotoItem &p : photos)
+        index.idHashes.append(idHash(p.id));
     return index;
 }
 

@@ -45,6 +45,14 @@ struct PreparedPhoto {
     size_t fingerprint = 0;
 };
 
+} // namespace quillory::gallery
+
+// Every member (QString, QList, plain numbers) can be moved in memory as
+// bytes, so the keys shift with the photos they belong to.
+Q_DECLARE_TYPEINFO(quillory::gallery::PreparedPhoto, Q_RELOCATABLE_TYPE);
+
+namespace quillory::gallery {
+
 // The heap and inline bytes the second-tier keys add to one photo.
 qsizetype chineseKeyBytes(const PreparedPhoto &photo);
 
@@ -58,6 +66,9 @@ struct SearchIndex {
     QList<PreparedPhoto> prepared;
     QList<qsizetype> dateOrder; // rows in date order
     QList<qsizetype> dateRank;  // each row's place in dateOrder
+    // idHash of each row's id: a removal finds its rows from these alone,
+    // without reading every record.
+    QList<size_t> idHashes;
 
     void setDateOrder(QList<qsizetype> order);
 };
@@ -65,6 +76,8 @@ struct SearchIndex {
 // The date order of prepared photos (a stable sort on their date keys).
 QList<qsizetype> dateOrder(const QList<PreparedPhoto> &prepared);
 SearchIndex buildSearchIndex(const QList<PhotoItem> &photos);
+// The hash of a photo id that SearchIndex keeps.
+size_t idHash(const QString &id);
 
 // The query cut at the eight separators, lower-cased, without empty pieces.
 QStringList queryTokens(const QString &trimmedQuery);

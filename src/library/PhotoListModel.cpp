@@ -1,9 +1,10 @@
 #include "PhotoListModel.h"
 
+#include "RemoveMarked.h"
+
 #include <QSet>
 
-#include <cstring>
-#include <memory>
+#include <vector>
 
 namespace quillory {
 
@@ -86,7 +87,8 @@ void PhotoListModel::setPhotos(QList<PhotoItem> photos, std::optional<gallery::S
     beginResetModel();
     m_photos = std::move(photos);
     m_indexed = keys && keys->prepared.size() == m_photos.size() &&
-                keys->dateOrder.size() == m_photos.size();
+                keys->dateOrder.size() == m_photos.size() &&
+                keys->idHashes.size() == m_photos.size();
     m_index = m_indexed ? std::move(*keys) : gallery::SearchIndex{};
     m_lastRemoved.clear();
     m_lastWasRemoval = false;
@@ -114,11 +116,10 @@ int PhotoListModel::indexOf(const QString &id) const {
 bool PhotoListModel::removeIds(const QSet<QString> &ids) {
     if (ids.isEmpty())
         return false;
-    QList<bool> leaves(m_photos.size(), false);
+    const QList<bool> leaves = rowsOf(ids);
     qsizetype removed = 0;
     int blocks = 0;
-    for (qsizetype i = 0; i < m_photos.size(); ++i) {
-        leaves[i] = ids.contains(m_photos.at(i).id);
+    for (qsizetype i = 0; i < leaves.size(); ++i) {
         removed += leaves[i] ? 1 : 0;
         blocks += (leaves[i] && (i == 0 || !leaves[i - 1])) ? 1 : 0;
     }
@@ -134,51 +135,52 @@ bool PhotoListModel::removeIds(const QSet<QString> &ids) {
     if (removed > m_photos.size() - removed && blocks > kManyBlocks) {
         // Most rows go, from many places: one reset is cheaper for a view.
         beginResetModel();
-        m_photos.removeIf([&](const PhotoItem &p) { return ids.contains(p.id); });
+        removeMarked(m_photos, leaves);
         dropKeys(leaves);
         endResetModel();
-        emit countChanged();
-        emit photosChanged();
-        return true;
+    } else {
+        // One signal per run of removed rows. A view reading between signals
+        // sees rows [0, m_kept) then [m_gapEnd, size).
+        m_compacting = true;
+        removeMarked(m_photos, leaves,
+                     [this](qsizetype kept, qsizetype first, qsizetype end, auto drop) {
+                         m_kept = kept;
+                         m_gapEnd = first;
+                         beginRemoveRows({}, int(kept), int(kept + end - first) - 1);
+                         drop();
+                         m_gapEnd = end;
+                         endRemoveRows();
+                     });
+        m_compacting = false;
+        dropKeys(leaves);
     }
-    // One pass from the front. Photos are relocatable (see PhotoRecords.h), so
-    // each run of rows that stays moves down over the gap as bytes, and each
-    // run that goes is destroyed in place, widening the gap, with one signal.
-    // A view reading between signals sees rows [0, m_kept) then
-    // [m_gapEnd, size); the cells in between hold no photo.
-    m_compacting = true;
-    m_kept = 0;
-    m_gapEnd = 0;
-    const qsizetype size = m_photos.size();
-    PhotoItem *const cells = m_photos.data();
-    while (m_gapEnd < size) {
-        qsizetype end = m_gapEnd;
-        while (end < size && !leaves[end])
-            ++end;
-        if (end > m_gapEnd) {
-            if (m_kept != m_gapEnd)
-                std::memmove(static_cast<void *>(cells + m_kept), cells + m_gapEnd,
-                             size_t(end - m_gapEnd) * sizeof(PhotoItem));
-            m_kept += end - m_gapEnd;
-            m_gapEnd = end;
-            continue;
-        }
-        while (end < size && leaves[end])
-            ++end;
-        beginRemoveRows({}, int(m_kept), int(m_kept + end - m_gapEnd) - 1);
-        std::destroy(cells + m_gapEnd, cells + end);
-        m_gapEnd = end;
-        endRemoveRows();
-    }
-    // The list still counts the emptied cells at its end: fill them with
-    // empty photos for it to drop.
-    std::uninitialized_default_construct(cells + m_kept, cells + size);
-    m_photos.resize(m_kept);
-    m_compacting = false;
-    dropKeys(leaves);
     emit countChanged();
     emit photosChanged();
     return true;
+}
+
+QList<bool> PhotoListModel::rowsOf(const QSet<QString> &ids) const {
+    QList<bool> marked(m_photos.size(), false);
+    if (!m_indexed) {
+        for (qsizetype i = 0; i < m_photos.size(); ++i)
+            marked[i] = ids.contains(m_photos.at(i).id);
+        return marked;
+    }
+    // The ids' hashes, in a filter of 2^16 bits, point at the few rows whose
+    // records need reading: the rows' hashes are one compact list, the
+    // records are spread over the heap.
+    constexpr size_t kBits = size_t(1) << 16;
+    std::vector<quint64> filter(kBits / 64, 0);
+    for (const QString &id : ids) {
+        const size_t bit = gallery::idHash(id) % kBits;
+        filter[bit / 64] |= quint64(1) << (bit % 64);
+    }
+    const QList<size_t> &hashes = m_index.idHashes;
+    for (qsizetype i = 0; i < m_photos.size(); ++i) {
+        const size_t bit = hashes[i] % kBits;
+        marked[i] = (filter[bit / 64] >> (bit % 64) & 1) && ids.contains(m_photos.at(i).id);
+    }
+    return marked;
 }
 
 void PhotoListModel::dropKeys(const QList<bool> &leaves) {
@@ -186,16 +188,13 @@ void PhotoListModel::dropKeys(const QList<bool> &leaves) {
         return;
     // The keys of what is left, in place, and the date order without the
     // gaps: the order of the photos that stay does not change.
+    removeMarked(m_index.prepared, leaves);
+    removeMarked(m_index.idHashes, leaves);
     QList<qsizetype> newIndex(leaves.size(), -1);
     qsizetype kept = 0;
-    for (qsizetype i = 0; i < leaves.size(); ++i) {
-        if (leaves[i])
-            continue;
-        if (kept != i)
-            m_index.prepared[kept] = std::move(m_index.prepared[i]);
-        newIndex[i] = kept++;
-    }
-    m_index.prepared.resize(kept);
+    for (qsizetype i = 0; i < leaves.size(); ++i)
+        if (!leaves[i])
+            newIndex[i] = kept++;
     QList<qsizetype> order;
     order.reserve(kept);
     for (const qsizetype i : std::as_const(m_index.dateOrder))

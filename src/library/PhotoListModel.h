@@ -73,6 +73,8 @@ signals:
 
 private:
     const PhotoItem &rowAt(qsizetype row) const;
+    // Which rows hold these ids.
+    QList<bool> rowsOf(const QSet<QString> &ids) const;
     // Drops the search keys of the rows marked in `leaves` (the list's rows
     // before a removal).
     void dropKeys(const QList<bool> &leaves);

@@ -306,26 +306,73 @@ private slots:
         QTest::newRow("most rows from many places: one reset")
             << u"abcdefghijklmnopqrstuvwxyz"_s << u"bcefhiklnoqrtuwxz"_s << 0 << 1;
     }
+    // Each case twice: rows found by reading every record, and found from the
+    // search index's id hashes (which must then follow the rows).
     void storeRemovesByBlocks() {
         QFETCH(QString, list);
         QFETCH(QString, removed);
         QFETCH(int, blocks);
         QFETCH(int, resets);
+        for (const bool indexed : {false, true}) {
+            PhotoListModel model;
+            model.setPhotos(photos(list));
+            if (indexed)
+                model.searchIndex();
+            QAbstractItemModelTester tester(&model,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+            Mirror mirror(&model);
+            QSet<QString> ids;
+            for (const QChar id : removed)
+                ids.insert(id);
+            QString left = list;
+            left.removeIf([&](QChar c) { return removed.contains(c); });
+            QCOMPARE(model.removeIds(ids), left != list);
+            QCOMPARE(expectedRows(model.photos()), expectedRows(photos(left)));
+            QCOMPARE(mirror.rows(), expectedRows(photos(left)));
+            QCOMPARE(mirror.removeBlocks, blocks);
+            QCOMPARE(mirror.resets, resets);
+            if (indexed)
+                compareIndexWithFresh(model);
+        }
+    }
+
+    // Ids whose hashes share their low bits pass the hash filter together;
+    // only the one asked for goes.
+    void storeRemovesOnlyTheIdAskedForWhenHashesMeet() {
+        QHash<size_t, QString> seen;
+        QString kept;
+        QString doomed;
+        for (int i = 0; doomed.isEmpty(); ++i) {
+            const QString id = u"photo-%1"_s.arg(i);
+            const size_t low = gallery::idHash(id) & 0xffff;
+            if (seen.contains(low)) {
+                kept = seen.value(low);
+                doomed = id;
+            }
+            seen.insert(low, id);
+        }
+        QList<PhotoItem> list = photos(u"abc"_s);
+        list[0].id = kept;
+        list[2].id = doomed;
         PhotoListModel model;
-        model.setPhotos(photos(list));
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        Mirror mirror(&model);
-        QSet<QString> ids;
-        for (const QChar id : removed)
-            ids.insert(id);
-        QString left = list;
-        left.removeIf([&](QChar c) { return removed.contains(c); });
-        QCOMPARE(model.removeIds(ids), left != list);
-        QCOMPARE(expectedRows(model.photos()), expectedRows(photos(left)));
-        QCOMPARE(mirror.rows(), expectedRows(photos(left)));
-        QCOMPARE(mirror.removeBlocks, blocks);
-        QCOMPARE(mirror.resets, resets);
+        model.setPhotos(list);
+        model.searchIndex();
+        QVERIFY(model.removeIds({doomed}));
+        QCOMPARE(model.count(), 2);
+        QCOMPARE(model.photos().first().id, kept);
+        QCOMPARE(model.indexOf(doomed), -1);
+        compareIndexWithFresh(model);
+    }
+
+private:
+    static void compareIndexWithFresh(const PhotoListModel &model) {
+        const gallery::SearchIndex fresh = gallery::buildSearchIndex(model.photos());
+        const gallery::SearchIndex &kept = model.searchIndex();
+        QCOMPARE(kept.idHashes, fresh.idHashes);
+        QCOMPARE(kept.dateOrder, fresh.dateOrder);
+        QCOMPARE(kept.prepared.size(), fresh.prepared.size());
+        for (qsizetype i = 0; i < fresh.prepared.size(); ++i)
+            QCOMPARE(kept.prepared[i].fingerprint, fresh.prepared[i].fingerprint);
     }
 };
 
