@@ -3,14 +3,19 @@
 // with Chinese titles, albums and notes, until the gallery shows the list.
 // The service answers from its own thread. Besides the wall time (which
 // counts the service's work and, on a shared machine, other processes), the
-// CPU time of the app's threads (the process less the service thread) and of
+// CPU time of the app's threads (the process less the server thread) and of
 // the service are reported, and the UI thread's stalls twice: as the longest
 // wall-clock gap between two 1 ms timer ticks, and as the longest stretch of
 // the UI thread's own CPU time between two ticks (which preemption by other
 // processes does not lengthen).
 //
+// The same figures again with the service's replies recorded and played back
+// by a server that only writes them: what the client alone takes, the part
+// of a reload that this app decides.
+//
 // Run: bench_reload [photos] [rounds]
 #include "ChineseLibrary.h"
+#include "ScriptedServer.h"
 #include "devservice/Accounts.h"
 #include "devservice/Context.h"
 #include "devservice/DevService.h"
@@ -22,6 +27,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -120,6 +128,55 @@ private:
     int m_photos;
 };
 
+// The paths a reload asks for.
+const QList<QByteArray> kReloadPaths = {
+    "/api/me",      "/api/photos", "/api/watermark-names", "/api/watermark-settings",
+    "/api/storage", "/api/team"};
+
+// Each path's reply body from the reference service, for `token`.
+QHash<QByteArray, QByteArray> recordReplies(const QString &baseUrl, const QString &token) {
+    QNetworkAccessManager network;
+    QHash<QByteArray, QByteArray> bodies;
+    for (const QByteArray &path : kReloadPaths) {
+        QNetworkRequest request(QUrl(baseUrl + QString::fromLatin1(path)));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply *reply = network.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (reply->error() != QNetworkReply::NoError)
+            qFatal("recording %s failed", path.constData());
+        bodies.insert(path, reply->readAll());
+        delete reply;
+    }
+    return bodies;
+}
+
+// Plays recorded replies back from a thread of its own.
+class ReplayThread final : public QThread {
+public:
+    explicit ReplayThread(QHash<QByteArray, QByteArray> bodies)
+        : m_bodies(std::move(bodies)) {}
+
+    QString baseUrl;
+    QSemaphore ready;
+    clockid_t cpuClock = CLOCK_THREAD_CPUTIME_ID;
+
+protected:
+    void run() override {
+        ScriptedServer server;
+        for (auto it = m_bodies.cbegin(); it != m_bodies.cend(); ++it)
+            server.route("GET " + it.key(), ScriptedServer::Reply::json(200, it.value()));
+        baseUrl = server.baseURL();
+        pthread_getcpuclockid(pthread_self(), &cpuClock);
+        ready.release();
+        exec();
+    }
+
+private:
+    QHash<QByteArray, QByteArray> m_bodies;
+};
+
 qint64 clockNs(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
@@ -173,6 +230,65 @@ double median(QList<double> values) {
     return values[values.size() / 2];
 }
 
+struct Client {
+    Client(const QString &baseUrl, const QString &dir)
+        : client(baseUrl)
+        , keychain(std::make_shared<MemoryCredentialBackend>())
+        , preferences(dir + u"/prefs.ini"_s)
+        , state({&client, &keychain, &preferences, &biometrics}) {
+        gallery.setSource(state.photoModel());
+    }
+    APIClient client;
+    KeychainStore keychain;
+    Preferences preferences;
+    NoBiometricAuthenticator biometrics;
+    AppState state;
+    GalleryModel gallery;
+};
+
+// Reloads `rounds` times and prints the figures; `server` is the CPU clock of
+// the thread that answers.
+void measure(Client &app, clockid_t server, const char *against, int photos, int rounds) {
+    QList<double> times;
+    QList<double> appCpu;
+    QList<double> serverCpu;
+    QList<double> stalls;
+    QList<double> cpuStalls;
+    StallWatch watch;
+    for (int i = 0; i < rounds; ++i) {
+        app.state.setPhotos({}); // every round loads the whole list anew
+        watch.start();
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 process0 = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+        const qint64 server0 = clockNs(server);
+        const auto reload = waitForOutcome(app.state.refreshAll());
+        times.append(clock.nsecsElapsed() / 1e6);
+        const double serverMs = (clockNs(server) - server0) / 1e6;
+        serverCpu.append(serverMs);
+        appCpu.append((clockNs(CLOCK_PROCESS_CPUTIME_ID) - process0) / 1e6 - serverMs);
+        watch.stop();
+        stalls.append(watch.longestMs());
+        cpuStalls.append(watch.longestCpuMs());
+        if (!reload.ok() || app.gallery.count() != photos)
+            qFatal("the reload did not bring every photo to the gallery");
+    }
+    const double t = median(times);
+    std::printf("reload with gallery, %s, %6d photos: median %8.1f ms (min %.1f, max %.1f, %d "
+                "rounds); %.2f ms per 1000 photos\n",
+                against, photos, t, *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), rounds, t * 1000.0 / photos);
+    std::printf("reload CPU, %s, %6d photos: app threads median %8.1f ms; server thread median "
+                "%.1f ms\n",
+                against, photos, median(appCpu), median(serverCpu));
+    std::printf("longest UI-thread stall, %s, %6d photos: median %8.1f ms (max %.1f)\n", against,
+                photos, median(stalls), *std::max_element(stalls.begin(), stalls.end()));
+    std::printf("longest UI-thread stall in its own CPU time, %s, %6d photos: median %8.1f ms "
+                "(max %.1f)\n",
+                against, photos, median(cpuStalls),
+                *std::max_element(cpuStalls.begin(), cpuStalls.end()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -184,57 +300,27 @@ int main(int argc, char *argv[]) {
     ServiceThread service(dir.filePath(u"service"_s), photos);
     service.start();
     service.ready.acquire();
-
-    APIClient client(service.baseUrl);
-    KeychainStore keychain(std::make_shared<MemoryCredentialBackend>());
-    Preferences preferences(dir.filePath(u"prefs.ini"_s));
-    NoBiometricAuthenticator biometrics;
-    AppState state({&client, &keychain, &preferences, &biometrics});
-    const auto login = waitForOutcome(state.login(u"BENCH"_s, u"bench-pass-1"_s));
-    if (!login.ok())
-        qFatal("sign-in failed");
-    GalleryModel gallery;
-    gallery.setSource(state.photoModel());
-
-    QList<double> times;
-    QList<double> appCpu;
-    QList<double> serviceCpu;
-    QList<double> stalls;
-    QList<double> cpuStalls;
-    StallWatch watch;
-    for (int i = 0; i < rounds; ++i) {
-        state.setPhotos({}); // every round loads the whole list anew
-        watch.start();
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 process0 = clockNs(CLOCK_PROCESS_CPUTIME_ID);
-        const qint64 service0 = clockNs(service.cpuClock);
-        const auto reload = waitForOutcome(state.refreshAll());
-        times.append(clock.nsecsElapsed() / 1e6);
-        const double serviceMs = (clockNs(service.cpuClock) - service0) / 1e6;
-        serviceCpu.append(serviceMs);
-        appCpu.append((clockNs(CLOCK_PROCESS_CPUTIME_ID) - process0) / 1e6 - serviceMs);
-        watch.stop();
-        stalls.append(watch.longestMs());
-        cpuStalls.append(watch.longestCpuMs());
-        if (!reload.ok() || gallery.count() != photos)
-            qFatal("the reload did not bring every photo to the gallery");
+    QHash<QByteArray, QByteArray> recorded;
+    {
+        Client client(service.baseUrl, dir.path());
+        const auto login = waitForOutcome(client.state.login(u"BENCH"_s, u"bench-pass-1"_s));
+        if (!login.ok())
+            qFatal("sign-in failed");
+        measure(client, service.cpuClock, "reference service", photos, rounds);
+        recorded = recordReplies(service.baseUrl, client.state.token().value_or(QString()));
     }
-    const double t = median(times);
-    std::printf("reload with gallery, %6d photos: median %8.1f ms (min %.1f, max %.1f, %d rounds); "
-                "%.2f ms per 1000 photos\n",
-                photos, t, *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), rounds, t * 1000.0 / photos);
-    std::printf("reload CPU, app threads,  %6d photos: median %8.1f ms; service thread: median "
-                "%.1f ms\n",
-                photos, median(appCpu), median(serviceCpu));
-    std::printf("longest UI-thread stall, %6d photos: median %8.1f ms (max %.1f)\n", photos,
-                median(stalls), *std::max_element(stalls.begin(), stalls.end()));
-    std::printf("longest UI-thread stall in its own CPU time, %6d photos: median %8.1f ms (max "
-                "%.1f)\n",
-                photos, median(cpuStalls), *std::max_element(cpuStalls.begin(), cpuStalls.end()));
-
     service.quit();
     service.wait();
+
+    ReplayThread replay(std::move(recorded));
+    replay.start();
+    replay.ready.acquire();
+    {
+        Client client(replay.baseUrl, dir.path());
+        client.state.setToken(u"recorded"_s);
+        measure(client, replay.cpuClock, "recorded replies", photos, rounds);
+    }
+    replay.quit();
+    replay.wait();
     return 0;
 }
