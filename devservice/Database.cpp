@@ -140,6 +140,9 @@ void Database::migrate() {
 
 Sql::Sql(const Database &db, const QString &statement)
     : m_query(db.handle()) {
+    // Rows are read once, in order: without this the driver keeps a copy of
+    // every row read so far, in case the caller goes back.
+    m_query.setForwardOnly(true);
     if (!m_query.prepare(statement))
         fail(u"cannot prepare a statement: "_s, m_query.lastError());
 }
