@@ -95,6 +95,11 @@ private slots:
     void restoreWithValidToken() {
         ScriptedServer server;
         serveAll(server);
+        // The reload's own /api/me and /api/team both carry the member; the
+        // later answer wins. The team's comes later here, on purpose, so the
+        // check below does not depend on which reply the network hands over
+        // first.
+        server.route("GET /api/team", Reply::json(200, kTeam).delayed(150));
         StateFixture f(server.baseURL());
         f.store(Key::AuthToken, u"saved"_s);
         QSignalSpy restoring(f.state.get(), &AppState::isRestoringSessionChanged);
